@@ -121,7 +121,7 @@ host::Status chart_write_driver_axis_options(ChartRun& run) {
   host::Stream& section = run.section(Section::axis_options);
   using namespace chart_axis_text;
   const std::string_view internal_order = ordered_axis_row(graph.ordered_axis).internal_order;
-  if (graph.category_order >= kOrderResponseAscending && !internal_order.empty())
+  if (orders_by_response(graph.category_order) && !internal_order.empty())
     VU_TRY(section.write(internal_order));
   const bool x_longer = graph.longest_x_label > graph.longest_y_label;
   if (!run.has_axis_statement()) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "chart/chart_axis.h"
@@ -38,8 +39,8 @@ struct ChartKind {
 struct PlotRecords {
   int32_t verticalSummaryCount = 0;
   int32_t histogramCount = 0;
-  bool binnedOnX = false;   // a histogram or density on X
-  bool binnedOnX2 = false;  // on X2
+  bool binned_on_x = false;   // a histogram or density on X
+  bool binned_on_x2 = false;  // on X2
   bool plotWritten = false;
   bool fitWritten = false;
   bool categoryOrderWarned = false;
@@ -52,9 +53,25 @@ struct PlotRecords {
 // The side of the graph where the legends outside it stand.
 enum class LegendSide : int32_t { none, top, right, bottom, left };
 
+// Legend positions, each by its DISCRETELEGEND and KEYLEGEND POSITION= code: a set of at most
+// the eight of them, which it holds by value, whatever their numbers.
+class LegendPositionSet {
+ public:
+  bool contains(int32_t position) const {
+    return std::find(taken_.begin(), taken_.begin() + count_, position) != taken_.begin() + count_;
+  }
+  void add(int32_t position) {
+    if (!contains(position) && count_ < taken_.size()) taken_[count_++] = position;
+  }
+
+ private:
+  std::array<int32_t, 8> taken_{};
+  size_t count_ = 0;
+};
+
 // Legends: positions taken, counts and the side of the outside legends.
 struct LegendRecords {
-  std::array<bool, 9> legendPositionUsed{};  // index 1 to 8 by POSITION code
+  LegendPositionSet legendPositionUsed;  // taken by GRADLEGEND statements
   int32_t gradientLegendCount = 0;
   int32_t discreteLegendCount = 0;
   bool noLegendStatement = true;
@@ -73,8 +90,8 @@ struct LinearFitAxes {
 
 // Axes, axis statements and axis tables.
 struct AxisRecords {
-  LinearFitAxes linearFitX;
-  LinearFitAxes linearFitY;
+  LinearFitAxes linear_fit_x;
+  LinearFitAxes linear_fit_y;
   bool linearTypeX = false;
   bool linearTypeY = false;
   bool linearTypeX2 = false;
@@ -90,23 +107,23 @@ struct AxisRecords {
 struct UniformRanges {
   // UNIFORM= shares axis scales across BY groups (every value but GROUP, which shares only
   // the group values).
-  bool axisScalesShared = false;
+  bool axis_scales_shared = false;
   // The UNIFORM= code as the run applies it (0: not given, or not applied): a chart ordered by
   // its response shares only the scale of the other axis.
-  int32_t appliedUniform = 0;
+  int32_t applied_uniform = 0;
   // What the scan of the input collects before the BY groups are drawn (kScanGroupValues,
   // kScanExtents or kScanBoth of template/data/data_scan.h; 0: no scan).
-  int32_t scanContents = 0;
+  int32_t scan_contents = 0;
   // Which axes take their ranges from the dynamics of each BY group (uniform_range:: of
   // template/components/uniform_axes.h).
-  int32_t sharedRangeMode = 0;
+  int32_t shared_range_mode = 0;
   // The axes without a statement run reversed: a horizontal box plot draws its categories
   // top down.
-  bool reverseSharedAxes = false;
+  bool reverse_shared_axes = false;
   // The range the shared histogram bins cover: the values of the histograms and densities on
   // X and on X2, kept before the axes that are not shared lose their scanned ranges.
-  double binLow = AxisExtents::kLargest;
-  double binHigh = -AxisExtents::kLargest;
+  double bin_low = AxisExtents::kLargest;
+  double bin_high = -AxisExtents::kLargest;
 };
 
 // The driver's own records of the two statement passes.

@@ -68,10 +68,15 @@ constexpr auto kSymbolNames = VU_SYMBOL_NAME_OPTIONS(opt, is_plot_statement);
 
 VU_DEFINE_LEGEND_ITEM_TABLE(kLegendItem, opt, (host::message_ref<msg::chart::legend_item_name_empty>));
 
+constexpr PercentLevelCode kPercentLevels[] = {{opt::proc::code::pctlevel_graph, summary::kPctGraph},
+                                               {opt::proc::code::pctlevel_by, summary::kPctBy},
+                                               {opt::proc::code::pctlevel_group, summary::kPctGroup}};
+
 constexpr CompletionTable kCompletion{
     .proc_cycleattrs = opt::proc::flag::cycleattrs,
     .proc_pctlevel = opt::proc::slot::pctlevel,
     .proc_pctndec = opt::proc::slot::pctndec,
+    .pct_levels = kPercentLevels,
     .by_line_title = "EntryTitle __BYLINE__ / textattrs=(size=GraphLabelText:fontsize);",
     .negative_percent_decimals = msg::chart::percent_decimals_negative,
     .percent_decimals_cut = msg::chart::percent_format_too_wide,

@@ -54,7 +54,7 @@ host::Status deferred_axis_tables(ChartRun& run) {
 }  // namespace
 
 host::Status chart_completion_steps(ChartRun& run) {
-  if (!run.state.uniform.axisScalesShared) VU_TRY(chart_write_driver_axis_options(run));
+  if (!run.state.uniform.axis_scales_shared) VU_TRY(chart_write_driver_axis_options(run));
   VU_TRY(run_write_titles_and_footnotes(run, run.section(Section::title), run.section(Section::footnote),
                                         tpl::has_flag(run.procedure, opt::proc::flag::by),
                                         chart_completion_table()));

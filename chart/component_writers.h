@@ -34,8 +34,7 @@ host::Status chart_write_continuous_legends(const StatementNode& statement, Grap
                                             host::Stream& continuous_section, int32_t legend_count,
                                             int32_t ordinal);
 
-// Their messages do not stop the run; a host failure does, except
-// for the axis options writer, whose result the driver does not test.
+// Their messages do not stop the run; a host failure does.
 host::Status chart_write_axis_options(const StatementNode& statement, GraphState& state,
                                       host::Stream& axis_section, int32_t view_axis_mode);
 host::Status chart_write_inset(const StatementNode& statement, GraphState& state, host::Stream& plot_section);

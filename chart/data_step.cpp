@@ -25,11 +25,11 @@ namespace uniform = chart_options::proc::code;  // UNIFORM=
 void binned_range(const ChartRunState& state, const AxisExtents& extents, double& low, double& high) {
   low = AxisExtents::kLargest;
   high = -AxisExtents::kLargest;
-  if (state.plots.binnedOnX) {
+  if (state.plots.binned_on_x) {
     low = extents.x_min;
     high = extents.x_max;
   }
-  if (state.plots.binnedOnX2) {
+  if (state.plots.binned_on_x2) {
     low = std::min(low, extents.x2_min);
     high = std::max(high, extents.x2_max);
   }
@@ -44,12 +44,12 @@ host::Status check_histogram_values(ChartRun& run) {
   if (state.kind.histogramOrDensity == 0) return host::Status();
   double low = 0, high = 0;
   binned_range(state, run.extents, low, high);
-  if ((state.uniform.scanContents & kScanExtents) != 0) {
-    state.uniform.binLow = low;
-    state.uniform.binHigh = high;
+  if ((state.uniform.scan_contents & kScanExtents) != 0) {
+    state.uniform.bin_low = low;
+    state.uniform.bin_high = high;
   }
   if (state.plots.histogramCount == 0) return host::Status();
-  if ((state.uniform.scanContents & kScanExtents) == 0) {
+  if ((state.uniform.scan_contents & kScanExtents) == 0) {
     if (run.graph.category_var != 0) return host::Status();  // the scan would read categories too
     AxisExtents extents;
     extents.reset();
@@ -95,7 +95,7 @@ host::Status chart_bind_and_scan_data(ChartRun& run) {
 
   VU_TRY(chart_uniform_scan(run));
   VU_TRY(check_histogram_values(run));
-  const int32_t applied = state.uniform.appliedUniform;
+  const int32_t applied = state.uniform.applied_uniform;
   if (state.kind.parmBarChart != 0 &&
       (applied == uniform::uniform_group ||
        (state.kind.horizontalChart != 0 &&
@@ -114,7 +114,7 @@ host::Status chart_bind_and_scan_data(ChartRun& run) {
 host::Status chart_data_step(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
-  if (state.plots.fitWritten != 0 && state.uniform.sharedRangeMode != uniform_range::fixed) {
+  if (state.plots.fitWritten != 0 && state.uniform.shared_range_mode != uniform_range::fixed) {
     VU_TRY(host::List::create(run.result_list, run.root));
     const host::Status read = data_read_back_fits(run.manager.get(), run.compiled_template, graph,
                                                   run.extents, chart_readback_table());
@@ -122,11 +122,11 @@ host::Status chart_data_step(ChartRun& run) {
     VU_TRY(read);
     return host::view_rewind(graph.input_data, host::RewindMode::FirstObservation);
   }
-  if (state.kind.histogramOrDensity != 0 && state.uniform.sharedRangeMode != uniform_range::fixed) {
+  if (state.kind.histogramOrDensity != 0 && state.uniform.shared_range_mode != uniform_range::fixed) {
     // The bins cover the values the scan found on the histograms' own axis, also where the
     // shared-range step has since dropped the range of an axis that is not shared.
-    run.extents.x_min = state.uniform.binLow;
-    run.extents.x_max = state.uniform.binHigh;
+    run.extents.x_min = state.uniform.bin_low;
+    run.extents.x_max = state.uniform.bin_high;
     VU_TRY(host::List::create(run.result_list, run.root));
     return data_read_back_histograms(run.manager.get(), run.compiled_template, graph, run.extents,
                                      run.result_list, 1, chart_readback_table());
@@ -134,7 +134,7 @@ host::Status chart_data_step(ChartRun& run) {
   if (state.kind.summarizedChart != 0) {
     // One produced table per BY group in the result list.
     const int32_t extents_flag =
-        state.kind.barChart != 0 || state.uniform.sharedRangeMode != uniform_range::fixed ? 1 : 0;
+        state.kind.barChart != 0 || state.uniform.shared_range_mode != uniform_range::fixed ? 1 : 0;
     VU_TRY(host::List::create(run.result_list, run.root));
     const SummaryPlaces places{.horizontal = state.kind.horizontalChart != 0,
                                .by_run = tpl::has_flag(run.procedure, chart_options::proc::flag::by)};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "chart/chart_tables.h"
@@ -27,20 +28,40 @@ static_assert(opt::plot::code::categoryorder_respasc == kOrderResponseAscending 
               opt::plot::code::categoryorder_respdesc == kOrderResponseDescending);
 
 namespace legend_position = opt::legend::code;
+namespace gradient_position = opt::gradlegend::code;
 
 // A legend at the top or the bottom takes the corners beside it too.
+struct PositionCorners {
+  int32_t position;
+  std::array<int32_t, 2> corners;
+};
+constexpr PositionCorners kCorners[] = {
+    {legend_position::position_top, {legend_position::position_topright, legend_position::position_topleft}},
+    {legend_position::position_bottom,
+     {legend_position::position_bottomright, legend_position::position_bottomleft}},
+};
+
 void mark_position(ChartRunState& state, int32_t position) {
-  auto& used = state.legends.legendPositionUsed;
-  used[position] = 1;
-  if (position == legend_position::position_top)
-    used[legend_position::position_topright] = used[legend_position::position_topleft] = 1;
-  if (position == legend_position::position_bottom)
-    used[legend_position::position_bottomright] = used[legend_position::position_bottomleft] = 1;
+  LegendPositionSet& used = state.legends.legendPositionUsed;
+  used.add(position);
+  for (const PositionCorners& row : kCorners) {
+    if (row.position != position) continue;
+    for (int32_t corner : row.corners) used.add(corner);
+  }
 }
 
-bool is_legend_position(int32_t position) {
-  return position >= legend_position::position_top && position <= legend_position::position_topleft;
-}
+// A GRADLEGEND POSITION= and the discrete legends' position of the same name, the one it
+// takes; in the order the default tries them.
+struct GradientPosition {
+  int32_t gradient;
+  int32_t legend;
+};
+constexpr GradientPosition kGradientPositions[] = {
+    {gradient_position::position_right, legend_position::position_right},
+    {gradient_position::position_bottom, legend_position::position_bottom},
+    {gradient_position::position_top, legend_position::position_top},
+    {gradient_position::position_left, legend_position::position_left},
+};
 
 void place_gradient_legend(ChartRun& run, StatementNode* legend) {
   ChartRunState& state = run.state;
@@ -48,30 +69,29 @@ void place_gradient_legend(ChartRun& run, StatementNode* legend) {
     host::message<msg::chart::too_many_gradient_legends>();
     return;
   }
+  const LegendPositionSet& used = state.legends.legendPositionUsed;
+  const auto is_free = [&](const GradientPosition& row) { return !used.contains(row.legend); };
   bool placed = false;
   if (tpl::option_given(legend, opt::gradlegend::slot::position)) {
-    const int32_t position = tpl::option_code(legend, opt::gradlegend::slot::position);
-    if (is_legend_position(position) && state.legends.legendPositionUsed[position] != 0) {
+    const auto given =
+        std::ranges::find(kGradientPositions, tpl::option_code(legend, opt::gradlegend::slot::position),
+                          &GradientPosition::gradient);
+    if (given != std::end(kGradientPositions) && !is_free(*given)) {
       host::message<msg::chart::gradient_legend_position_taken>();
-    } else if (is_legend_position(position)) {
-      mark_position(state, position);
+    } else if (given != std::end(kGradientPositions)) {
+      mark_position(state, given->legend);
       placed = true;
     }
   }
   if (!placed) {
-    int32_t chosen = legend_position::position_left;
-    for (int32_t candidate :
-         {legend_position::position_right, legend_position::position_bottom, legend_position::position_top}) {
-      if (state.legends.legendPositionUsed[candidate] == 0) {
-        chosen = candidate;
-        break;
-      }
-    }
-    mark_position(state, chosen);
+    // The first free one; the last when none is.
+    const GradientPosition* chosen = std::ranges::find_if(kGradientPositions, is_free);
+    if (chosen == std::end(kGradientPositions)) chosen = std::prev(std::end(kGradientPositions));
+    mark_position(state, chosen->legend);
     // Stored as if the user had given it, so the legend writer reads it like any position.
     if (OptionSlot* slot = tpl::option_slot(legend, opt::gradlegend::slot::position)) {
       slot->kind = SlotNumber;
-      slot_set_number(*slot, chosen);
+      slot_set_number(*slot, chosen->gradient);
     }
   }
   ++state.legends.gradientLegendCount;
@@ -106,8 +126,7 @@ host::Status summary_plot(ChartRun& run, const StatementNode* statement, const P
   if (is_vertical_summary(row)) ++state.plots.verticalSummaryCount;
 
   if (tpl::option_given(statement, opt::plot::slot::categoryorder)) {
-    if (graph.category_order >= opt::plot::code::categoryorder_respasc &&
-        state.plots.categoryOrderWarned == 0) {
+    if (orders_by_response(graph.category_order) && state.plots.categoryOrderWarned == 0) {
       host::message<msg::chart::category_order_repeated>();
       state.plots.categoryOrderWarned = 1;
     }
@@ -179,7 +198,7 @@ void axis_statement(ChartRun& run, const StatementNode* statement, const AxisFie
   if (tpl::has_flag(statement, opt::axis::flag::reverse)) toggle(graph.*axis.reverse);
 
   if (!tpl::option_given(statement, opt::axis::slot::discreteorder) ||
-      graph.category_order >= opt::plot::code::categoryorder_respasc)
+      orders_by_response(graph.category_order))
     return;
   const int32_t order = tpl::option_code(statement, opt::axis::slot::discreteorder);
   if (graph.category_order == 0) {
@@ -214,8 +233,8 @@ host::Status plot_statement(ChartRun& run, StatementNode* statement, const PlotK
   }
   const bool fit = row.has(kMarkFit);
   if (fit && becomes_primary && !tpl::has_flag(statement, opt::plot::flag::nomarkers) &&
-      graph.group_map_mode == 0)
-    graph.group_map_mode = 2;
+      graph.group_map_mode == GroupMapMode::none)
+    graph.group_map_mode = GroupMapMode::fits;
   if (plot_class == kSummaryClass) VU_TRY(summary_plot(run, statement, row));
   if (plot_class == kBoxClass && becomes_primary) {
     state.kind.boxPlot = 1;
@@ -231,14 +250,14 @@ host::Status plot_statement(ChartRun& run, StatementNode* statement, const PlotK
   if (row.is(PlotKind::density) || row.is(PlotKind::histogram)) {
     state.kind.histogramOrDensity = 1;
     if (row.is(PlotKind::histogram)) ++state.plots.histogramCount;
-    (tpl::has_flag(statement, opt::plot::flag::x2axis) ? state.plots.binnedOnX2 : state.plots.binnedOnX) =
+    (tpl::has_flag(statement, opt::plot::flag::x2axis) ? state.plots.binned_on_x2 : state.plots.binned_on_x) =
         true;
   }
   if (plot_class == kHeatMapClass && becomes_primary) {
     const bool computed = !row.is(PlotKind::heatmap_parm);
     if (computed) state.kind.computedHeatMap = 1;
     state.kind.heatMapPresent = 1;
-    if (computed && state.uniform.axisScalesShared &&
+    if (computed && state.uniform.axis_scales_shared &&
         (tpl::has_flag(statement, opt::heatmap::flag::showxbins) ||
          tpl::has_flag(statement, opt::heatmap::flag::showybins))) {
       host::message<msg::chart::show_bins_uniform>();

@@ -43,9 +43,9 @@ host::Status chart_read_by_settings(ChartRun& run) {
   VU_TRY(run.check(run.dynamic_values.create(run.root)));
   if (!tpl::option_given(run.procedure, opt::proc::slot::uniform)) return host::Status();
   const int32_t given = tpl::option_code(run.procedure, opt::proc::slot::uniform);
-  if (given != uniform::uniform_group) run.state.uniform.axisScalesShared = true;
+  if (given != uniform::uniform_group) run.state.uniform.axis_scales_shared = true;
   if (given == uniform::uniform_group || given == uniform::uniform_xscalegroup ||
       given == uniform::uniform_yscalegroup || given == uniform::uniform_all)
-    run.graph.group_map_mode = 1;
+    run.graph.group_map_mode = GroupMapMode::all_plots;
   return host::Status();
 }

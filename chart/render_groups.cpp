@@ -44,7 +44,7 @@ class GroupDrawer {
         categories_(graph_.category_var != 0 || graph_.category_var2 != 0) {}
 
   host::Status draw() {
-    if (state_.uniform.axisScalesShared)
+    if (state_.uniform.axis_scales_shared)
       VU_TRY(tpl_widen_by_line_positions(graph_, run_.extents, state_.kind.horizontalChart != 0));
     VU_TRY(prepare_dynamic_values());
     return run_.result_list ? draw_tables() : draw_published();
@@ -58,7 +58,7 @@ class GroupDrawer {
     // Two records per pair: BY line, four view-range bounds, tick list, the map's pairs.
     int64_t capacity = 0;
     if (by_)
-      capacity = 2 + (state_.uniform.sharedRangeMode != uniform_range::fixed ? 8 : 0) +
+      capacity = 2 + (state_.uniform.shared_range_mode != uniform_range::fixed ? 8 : 0) +
                  (categories_ ? 2 : 0) + 2 * int64_t{map_entries};
     else if (categories_)
       capacity = 2;
@@ -102,8 +102,8 @@ class GroupDrawer {
   }
 
   bool view_ranges_for_tables() const {
-    if (state_.uniform.sharedRangeMode == uniform_range::fixed) return false;
-    const int32_t u = state_.uniform.appliedUniform;
+    if (state_.uniform.shared_range_mode == uniform_range::fixed) return false;
+    const int32_t u = state_.uniform.applied_uniform;
     if (u == 0 || u == uniform::uniform_scale || u == uniform::uniform_all) return true;
     if (state_.kind.horizontalChart != 0)
       return u == uniform::uniform_xscale || u == uniform::uniform_xscalegroup;
@@ -160,7 +160,7 @@ class GroupDrawer {
     values_.clear();
     if (by_) {
       add_by_line();
-      if (for_tables ? view_ranges_for_tables() : state_.uniform.sharedRangeMode != uniform_range::fixed) {
+      if (for_tables ? view_ranges_for_tables() : state_.uniform.shared_range_mode != uniform_range::fixed) {
         if (!for_tables && state_.kind.boxPlot != 0 && state_.kind.horizontalChart != 0) copy_x_onto_y();
         add_view_ranges();
       }

@@ -92,7 +92,6 @@ void outer_legend_rule(ChartRun& run, const StatementNode* legend) {
   if (!(state.legends.discreteLegendCount > 1 || state.legends.gradientLegendCount > 0)) return;
   const bool has_position = tpl::option_given(legend, opt::legend::slot::position);
   const int32_t p = has_position ? tpl::option_code(legend, opt::legend::slot::position) : 0;
-  const bool valid = side_of_position(p) != LegendSide::none;
   LegendSide& side = state.legends.OutsideLegendSide;
   if (side == LegendSide::none) {
     // Outside legends once a legend shares the position of the first one given, or takes a
@@ -103,9 +102,9 @@ void outer_legend_rule(ChartRun& run, const StatementNode* legend) {
         state.legends.firstLegendPosition = p;
       else
         outside = p == state.legends.firstLegendPosition;
-      if (valid && state.legends.legendPositionUsed[p] != 0) outside = true;
+      if (state.legends.legendPositionUsed.contains(p)) outside = true;
       if (outside) side = side_of_position(p);
-    } else if (state.legends.legendPositionUsed[legend_position::position_bottom] != 0) {
+    } else if (state.legends.legendPositionUsed.contains(legend_position::position_bottom)) {
       side = LegendSide::bottom;
     }
   } else {
@@ -138,11 +137,11 @@ void plot_bookkeeping(ChartRun& run, const StatementNode* statement, bool& histo
     }
     if (state.plots.histogramCount > 1 || (state.plots.histogramCount > 0 && density))
       graph.set_flag(opt::mark::several_histograms);
-    if (state.uniform.axisScalesShared) graph.set_flag(opt::mark::shared_ranges);
+    if (state.uniform.axis_scales_shared) graph.set_flag(opt::mark::shared_ranges);
   }
   if (kind == PlotKind::ellipse || kind == PlotKind::ellipse_parm) {
     state.kind.ellipseSeen = 1;
-    if (state.uniform.axisScalesShared)
+    if (state.uniform.axis_scales_shared)
       graph.set_flag(opt::mark::shared_ranges);
     else if (!tpl::has_flag(statement, opt::ellipse::flag::clip))
       state.plots.plotWritten = 1;
@@ -199,7 +198,7 @@ host::Status axis_tables_now(ChartRun& run) {
   }
   if (state.plots.orderedAxisUsed == 0) {
     graph.category_order = 0;
-    graph.ordered_axis = 0;
+    graph.ordered_axis = kAxisNone;
   }
   std::memset(graph.stmt_flags.data(), 0, 8);
   return host::Status();
@@ -208,17 +207,18 @@ host::Status axis_tables_now(ChartRun& run) {
 // A linear REG on an axis declared LOG.
 bool reg_on_log_axis(const ChartRun& run) {
   const ChartRunState& state = run.state;
-  if (!state.axes.linearFitX.any() || !state.axes.linearFitY.any() || !run.has_axis_statement()) return false;
+  if (!state.axes.linear_fit_x.any() || !state.axes.linear_fit_y.any() || !run.has_axis_statement())
+    return false;
   auto log_axis = [&](ChartAxis slot) {
     const StatementNode* axis = run.axis_statement(slot);
     return axis != nullptr && tpl::option_given(axis, opt::axis::slot::type) &&
            tpl::option_code(axis, opt::axis::slot::type) == opt::axis::code::type_log;
   };
   bool log = false;
-  if (state.axes.linearFitX.primary) log = log || log_axis(kAxisX);
-  if (state.axes.linearFitX.secondary) log = log || log_axis(kAxisX2);
-  if (state.axes.linearFitY.primary) log = log || log_axis(kAxisY);
-  if (state.axes.linearFitY.secondary) log = log || log_axis(kAxisY2);
+  if (state.axes.linear_fit_x.primary) log = log || log_axis(kAxisX);
+  if (state.axes.linear_fit_x.secondary) log = log || log_axis(kAxisX2);
+  if (state.axes.linear_fit_y.primary) log = log || log_axis(kAxisY);
+  if (state.axes.linear_fit_y.secondary) log = log || log_axis(kAxisY2);
   return log;
 }
 
@@ -239,8 +239,8 @@ host::Status dispatch_statements(ChartRun& run) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   host::Stream& plot = run.section(Section::plot);
-  const bool cycle_attrs =
-      tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) || graph.cycling_mode == kCyclingSameKeyword;
+  const bool cycle_attrs = tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ||
+                           graph.cycling_mode == CyclingMode::same_keyword;
   bool histogram_met = false;
   int32_t position = 0;
   // A label or tip may name a variable that a later chart summarizes.
@@ -325,8 +325,8 @@ host::Status dispatch_statements(ChartRun& run) {
             fit != nullptr && fit->is(PlotKind::reg) &&
             (!tpl::option_given(statement, opt::reg::slot::degree) ||
              tpl::option_number(statement, opt::reg::slot::degree) < 2)) {
-          LinearFitAxes& x = state.axes.linearFitX;
-          LinearFitAxes& y = state.axes.linearFitY;
+          LinearFitAxes& x = state.axes.linear_fit_x;
+          LinearFitAxes& y = state.axes.linear_fit_y;
           (tpl::has_flag(statement, opt::plot::flag::x2axis) ? x.secondary : x.primary) = true;
           (tpl::has_flag(statement, opt::plot::flag::y2axis) ? y.secondary : y.primary) = true;
         }

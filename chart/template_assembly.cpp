@@ -139,7 +139,7 @@ void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::stri
              host::Stream& main, PoolBlock& buffer) {
   const ProcStatement* procedure = run.procedure;
   const bool cycle_attrs = tpl::has_flag(procedure, opt::proc::flag::cycleattrs);
-  const bool cycling_one = run.graph.cycling_mode == kCyclingSameKeyword;
+  const bool cycling_one = run.graph.cycling_mode == CyclingMode::same_keyword;
   const bool no_border = tpl::has_flag(procedure, opt::proc::flag::noborder);
   const bool no_wall = tpl::has_flag(procedure, opt::proc::flag::nowall);
   const bool aspect = tpl::option_given(procedure, opt::proc::slot::aspect);
@@ -170,10 +170,10 @@ void overlay(ChartRun& run, TemplateOut& out, int64_t axis_size, const std::stri
 bool column_counts_wanted(const ChartRun& run) {
   const ChartRunState& state = run.state;
   const bool by = tpl::has_flag(run.procedure, opt::proc::flag::by);
-  if (by && !(state.kind.histogramOrDensity != 0 && state.uniform.sharedRangeMode != uniform_range::fixed))
+  if (by && !(state.kind.histogramOrDensity != 0 && state.uniform.shared_range_mode != uniform_range::fixed))
     return false;
   if (state.kind.boxPlot != 0 || state.plots.fitWritten != 0) return false;
-  if (state.kind.histogramOrDensity != 0 && state.uniform.sharedRangeMode == uniform_range::fixed)
+  if (state.kind.histogramOrDensity != 0 && state.uniform.shared_range_mode == uniform_range::fixed)
     return false;
   return state.plots.labelledColumnRefline == 0 && state.kind.computedHeatMap == 0 &&
          state.kind.ellipseSeen == 0;
@@ -310,10 +310,10 @@ host::Status join_sections(ChartRun& run, JoinPlan& plan) {
     out.text("dynamic _ticklist_;");
   if (tpl::has_flag(run.procedure, opt::proc::flag::by)) {
     out.text("dynamic __BYLINE__;");
-    if (state.uniform.sharedRangeMode != uniform_range::fixed &&
-        (state.uniform.sharedRangeMode == uniform_range::dot || state.uniform.axisScalesShared))
+    if (state.uniform.shared_range_mode != uniform_range::fixed &&
+        (state.uniform.shared_range_mode == uniform_range::dot || state.uniform.axis_scales_shared))
       out.text("dynamic __VIEWMIN__ __VIEWMAX__;").text("dynamic __VIEWMIN2__ __VIEWMAX2__;");
-    if (state.uniform.sharedRangeMode == uniform_range::binned)
+    if (state.uniform.shared_range_mode == uniform_range::binned)
       tpl_write_shared_bin_dynamics(out, kChartSharedBins);
     if (run.dynamic_values) {
       if (host::Status declared = declare_dynamic_values(run.dynamic_values.values, out); declared.failed())

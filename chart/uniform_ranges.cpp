@@ -47,7 +47,7 @@ void reset_pair(double& low, double& high) {
 bool orders_category_by_response(const ChartRun& run) {
   const ChartRunState& state = run.state;
   const uint32_t axis = run.graph.ordered_axis;
-  if (run.graph.category_order < kOrderResponseAscending || state.kind.summarizedChart == 0) return false;
+  if (!orders_by_response(run.graph.category_order) || state.kind.summarizedChart == 0) return false;
   return is_category_side(axis, state.kind.horizontalChart != 0);
 }
 
@@ -64,9 +64,9 @@ host::Status chart_uniform_scan(ChartRun& run) {
   GraphState& graph = run.graph;
   const bool by = tpl::has_flag(run.procedure, opt::proc::flag::by);
   const bool uniform_given = tpl::option_given(run.procedure, opt::proc::slot::uniform);
-  if (!((by && uniform_given) || graph.group_map_mode != 0)) return host::Status();
+  if (!((by && uniform_given) || graph.group_map_mode != GroupMapMode::none)) return host::Status();
   const int32_t u = uniform_given ? tpl::option_code(run.procedure, opt::proc::slot::uniform) : 0;
-  state.uniform.appliedUniform = u;
+  state.uniform.applied_uniform = u;
   const bool vertical = state.kind.horizontalChart == 0;
   auto widen = [&] {
     state.kind.parmBarChart = state.kind.parmBarChart || state.kind.summarizedChart || state.kind.boxPlot;
@@ -74,16 +74,16 @@ host::Status chart_uniform_scan(ChartRun& run) {
   // A scan cut short would share ranges that miss data: its failure stops the run.
   host::Status scanned;
   auto scan = [&] {
-    scanned = data_scan_extents_and_values(run.root, graph, run.extents, state.uniform.scanContents);
+    scanned = data_scan_extents_and_values(run.root, graph, run.extents, state.uniform.scan_contents);
   };
   auto range_rule = [&] {
     widen();
     if (state.kind.histogramOrDensity != 0 || state.plots.fitWritten != 0) {
-      state.uniform.sharedRangeMode = uniform_range::binned;
+      state.uniform.shared_range_mode = uniform_range::binned;
     } else if (state.kind.dotChart != 0) {
-      state.uniform.sharedRangeMode = uniform_range::dot;
+      state.uniform.shared_range_mode = uniform_range::dot;
     } else if (state.kind.parmBarChart != 0) {
-      state.uniform.sharedRangeMode =
+      state.uniform.shared_range_mode =
           vertical ? uniform_range::vertical_category : uniform_range::horizontal_category;
     }
     if (state.kind.boxPlot != 0) {
@@ -94,43 +94,43 @@ host::Status chart_uniform_scan(ChartRun& run) {
       };
       if (!vertical) {
         if (linear(state.kind.boxOnSecondaryAxis != 0 ? kAxisY2 : kAxisY)) {
-          state.uniform.sharedRangeMode = uniform_range::fixed;
-          state.uniform.reverseSharedAxes = true;
+          state.uniform.shared_range_mode = uniform_range::fixed;
+          state.uniform.reverse_shared_axes = true;
         } else {
-          state.uniform.reverseSharedAxes = state.uniform.sharedRangeMode == uniform_range::fixed;
+          state.uniform.reverse_shared_axes = state.uniform.shared_range_mode == uniform_range::fixed;
         }
       } else if (linear(state.kind.boxOnSecondaryAxis != 0 ? kAxisX2 : kAxisX)) {
-        state.uniform.sharedRangeMode = uniform_range::fixed;
+        state.uniform.shared_range_mode = uniform_range::fixed;
       }
     }
     scan();
   };
   auto group_rule = [&] {
-    if (graph.group_map_mode != 0) state.uniform.scanContents = kScanBoth;
+    if (graph.group_map_mode != GroupMapMode::none) state.uniform.scan_contents = kScanBoth;
     range_rule();
   };
   const bool by_response = orders_category_by_response(run);
   if (!uniform_given) {
-    state.uniform.appliedUniform = 0;
+    state.uniform.applied_uniform = 0;
     if (state.kind.histogramOrDensity == 0) {
       widen();
-      state.uniform.scanContents = kScanGroupValues;
+      state.uniform.scan_contents = kScanGroupValues;
       scan();
     } else {
-      state.uniform.scanContents = kScanExtents;
+      state.uniform.scan_contents = kScanExtents;
       group_rule();
     }
   } else if (u == uniform::uniform_group) {
     widen();
-    state.uniform.scanContents = kScanGroupValues;
+    state.uniform.scan_contents = kScanGroupValues;
     scan();
   } else if (u == uniform::uniform_scale || u == uniform::uniform_xscale || u == uniform::uniform_yscale) {
-    state.uniform.scanContents = kScanExtents;
+    state.uniform.scan_contents = kScanExtents;
     if (by_response) {
       // The response axis cannot be shared: only the other axis is.
       if (u == uniform::uniform_scale) {
         uniform_warning(run);
-        state.uniform.appliedUniform = vertical ? uniform::uniform_yscale : uniform::uniform_xscale;
+        state.uniform.applied_uniform = vertical ? uniform::uniform_yscale : uniform::uniform_xscale;
       } else if ((u == uniform::uniform_xscale && vertical) || (u == uniform::uniform_yscale && !vertical)) {
         uniform_warning(run);
         widen();
@@ -140,16 +140,17 @@ host::Status chart_uniform_scan(ChartRun& run) {
     group_rule();
   } else if (u == uniform::uniform_xscalegroup || u == uniform::uniform_yscalegroup ||
              u == uniform::uniform_all) {
-    state.uniform.scanContents = kScanBoth;
+    state.uniform.scan_contents = kScanBoth;
     if (by_response) {
       if (u == uniform::uniform_all) {
         uniform_warning(run);
-        state.uniform.appliedUniform = vertical ? uniform::uniform_yscalegroup : uniform::uniform_xscalegroup;
+        state.uniform.applied_uniform =
+            vertical ? uniform::uniform_yscalegroup : uniform::uniform_xscalegroup;
       } else if ((vertical && u == uniform::uniform_xscalegroup) ||
                  (!vertical && u == uniform::uniform_yscalegroup)) {
         uniform_warning(run);
         widen();
-        state.uniform.scanContents = kScanGroupValues;
+        state.uniform.scan_contents = kScanGroupValues;
         scan();
         return scanned;
       }
@@ -165,7 +166,7 @@ host::Status chart_uniform_scan(ChartRun& run) {
 host::Status chart_shared_range_axes(ChartRun& run) {
   ChartRunState& state = run.state;
   AxisExtents& e = run.extents;
-  if (!state.uniform.axisScalesShared) return host::Status();
+  if (!state.uniform.axis_scales_shared) return host::Status();
   if (state.kind.parmBarChart != 0) {
     if (state.kind.horizontalChart != 0 && state.kind.summarizedChart != 0) {
       reset_pair(e.x_min, e.x_max);
@@ -186,7 +187,7 @@ host::Status chart_shared_range_axes(ChartRun& run) {
       }
     }
   }
-  const int32_t applied = state.uniform.appliedUniform;
+  const int32_t applied = state.uniform.applied_uniform;
   // A shared X scale leaves the Y axes to each BY group, and the other way round.
   if (applied == uniform::uniform_xscale || applied == uniform::uniform_xscalegroup) {
     reset_pair(e.y_min, e.y_max);
@@ -201,7 +202,7 @@ host::Status chart_shared_range_axes(ChartRun& run) {
   // Its messages do not stop the run; a failing host call does.
   const host::Status written = chart_write_uniform_axis_options(
       run.graph, e, run.axis_statements.data(), run.section(Section::axis_options),
-      state.uniform.sharedRangeMode, state.plots.integerResponse, state.uniform.reverseSharedAxes,
+      state.uniform.shared_range_mode, state.plots.integerResponse, state.uniform.reverse_shared_axes,
       state.axes.outsideAxisTable);
   return written.host_failure() ? written : host::Status();
 }

@@ -61,9 +61,9 @@ void DynamicValues::add(std::string_view name, double value) {
   records_.push_back(number);
 }
 
-Status set_render_state(HostObject* manager, int32_t state) {
+Status set_manager_state(HostObject* manager, ManagerState state) {
   Args args;
-  args.int32(key::state, state);
+  args.int32(key::state, static_cast<int32_t>(state));
   return invoke(manager, method::set_state, args);
 }
 

@@ -59,8 +59,11 @@ struct TemplatePublication {
   const DynamicValues* dynamics = nullptr;  // none: an empty set
 };
 
-// set_state on the manager: 1 while groups are rendered for read-back, 0 after.
-Status set_render_state(HostObject* manager, int32_t state);
+// The renderer manager's state: running while a step renders groups for read-back or runs a
+// summary, idle before and after.
+enum class ManagerState : int32_t { idle = 0, running = 1 };
+// set_state on the manager.
+Status set_manager_state(HostObject* manager, ManagerState state);
 // Publishes the rows through the template; `output` receives the publication to take.
 Status publish_through_template(HostObject* manager, const TemplatePublication& publication,
                                 HostObject*& output);

@@ -58,12 +58,13 @@ class ComputedReadBack {
 
  private:
   bool fits_widen() const { return mode_ == kShareFits || mode_ == kShareAll; }
+  bool bins_shared() const { return mode_ == kShareColumn || mode_ == kShareAll; }
   bool is_panel_name(HostAtom name) const {
     return std::find(panel_names_.begin(), panel_names_.end(), name) != panel_names_.end();
   }
   // The cells' computed values could not be read back.
   void not_read_back() const {
-    if (mode_ >= kShareColumn)
+    if (bins_shared())
       (void)host::message<msg::matrix::shared_bins_readback_failed>();
     else
       (void)host::message<msg::matrix::readback_failed>();
@@ -130,7 +131,7 @@ class ComputedReadBack {
 // The heat maps' shared bin sizes, or the histograms' shared bins.
 host::Status ComputedReadBack::dynamic_values(bool& stop) {
   stop = false;
-  if (graph_.heatmap_state != 0) {
+  if (graph_.heatmap_state == HeatMapState::shared_bin_sizes) {
     double x_size = 0, y_size = 0;
     VU_TRY(matrix_read_heatmap_bin_sizes(manager_, compiled_, graph_, x_size, y_size));
     if (x_size > 0 && y_size > 0) {
@@ -139,7 +140,7 @@ host::Status ComputedReadBack::dynamic_values(bool& stop) {
     }
     return {};
   }
-  if (mode_ < kShareColumn) return {};
+  if (!bins_shared()) return {};
   stop = !readback::add_shared_bin_values(graph_, extents_, matrix_readback_table(), dynamics_);
   return {};
 }

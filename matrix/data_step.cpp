@@ -29,7 +29,7 @@ host::Status bind_and_scan(MatrixRun& run) {
     VU_TRY(data_bind_table_columns(graph.input_data, graph.render_data.get(), graph, 0, graph.input_binding));
     if (graph.input_binding == nullptr) return host::Status::user_error();
   }
-  if (graph.group_map_mode == 0 && !by && !flags.histogram_present && !flags.fit_present &&
+  if (graph.group_map_mode == GroupMapMode::none && !by && !flags.histogram_present && !flags.fit_present &&
       !flags.box_present && !flags.parm_bar_present)
     return {};
   const bool basic_bar = flags.basic_bar_present;

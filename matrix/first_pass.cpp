@@ -1,6 +1,8 @@
 #include "matrix/first_pass.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
 #include "host/messages.h"
@@ -38,7 +40,7 @@ void bar_type_statement(MatrixRun& run, const StatementNode* statement, const Pl
   if (row.has(kMarkBarChart)) flags.bar_present = true;
   if (row.is(PlotKind::line_chart)) flags.line_chart_present = true;
   if (!tpl::option_given(statement, opt::plot::slot::categoryorder)) return;
-  if (graph.category_order > kOrderUnformatted && !flags.category_order_warned) {
+  if (orders_by_response(graph.category_order) && !flags.category_order_warned) {
     host::message<msg::matrix::category_order_repeated>();
     flags.category_order_warned = true;
   }
@@ -46,36 +48,50 @@ void bar_type_statement(MatrixRun& run, const StatementNode* statement, const Pl
   graph.ordered_axis = flags.horizontal ? kCategoryAxisRow : kCategoryAxisColumn;
 }
 
+// A GRADLEGEND POSITION= and the legend position of the same name, the one it takes; in the
+// order the default tries them.
+struct GradientPosition {
+  int32_t gradient;
+  LegendPosition legend;
+};
+constexpr GradientPosition kGradientPositions[] = {
+    {opt::gradlegend::code::position_right, kLegendRight},
+    {opt::gradlegend::code::position_bottom, kLegendBottom},
+    {opt::gradlegend::code::position_top, kLegendTop},
+    {opt::gradlegend::code::position_left, kLegendLeft},
+};
+
+int32_t position_bit(LegendPosition position) { return legend_position_row(position)->bit; }
+
 void place_gradient_legend(MatrixRun& run, StatementNode* legend) {
   MatrixRunFlags& flags = run.flags;
   if (flags.gradlegend_count >= kMaxGradientLegends) {
     host::message<msg::matrix::too_many_gradient_legends>();
     return;
   }
-  auto& taken = flags.gradlegend_positions;
-  int32_t position = 0;
+  int32_t& taken = flags.gradlegend_positions;
+  const auto is_free = [&](const GradientPosition& row) { return (taken & position_bit(row.legend)) == 0; };
+  const GradientPosition* chosen = std::end(kGradientPositions);
   if (tpl::option_given(legend, opt::gradlegend::slot::position)) {
-    const int32_t given = tpl::option_code(legend, opt::gradlegend::slot::position);
-    if (given >= kLegendTop && given <= kLegendLeft && !taken[static_cast<size_t>(given)])
-      position = given;
+    const auto given =
+        std::ranges::find(kGradientPositions, tpl::option_code(legend, opt::gradlegend::slot::position),
+                          &GradientPosition::gradient);
+    if (given != std::end(kGradientPositions) && is_free(*given))
+      chosen = given;
     else
       host::message<msg::matrix::gradient_legend_position_taken>();
   }
-  if (position == 0) {
-    position = kLegendLeft;
-    for (int32_t candidate : {kLegendRight, kLegendBottom, kLegendTop}) {
-      if (!taken[static_cast<size_t>(candidate)]) {
-        position = candidate;
-        break;
-      }
-    }
+  if (chosen == std::end(kGradientPositions)) {
+    // The first free one; the last when none is.
+    chosen = std::ranges::find_if(kGradientPositions, is_free);
+    if (chosen == std::end(kGradientPositions)) chosen = std::prev(std::end(kGradientPositions));
     // Stored as if the user had given it, so that the legend writer reads it like any position.
     if (OptionSlot* slot = tpl::option_slot(legend, opt::gradlegend::slot::position)) {
       slot->kind = SlotNumber;
-      slot_set_number(*slot, position);
+      slot_set_number(*slot, chosen->gradient);
     }
   }
-  taken[static_cast<size_t>(position)] = true;
+  taken |= position_bit(chosen->legend);
   ++flags.gradlegend_count;
 }
 
@@ -84,7 +100,7 @@ void axis_statement(MatrixRun& run, const StatementNode* statement, bool column_
   GraphState& graph = run.graph;
   const int32_t this_axis = column_axis ? kCategoryAxisColumn : kCategoryAxisRow;
   if (tpl::option_given(statement, opt::axis::slot::discreteorder) &&
-      graph.category_order <= kOrderUnformatted) {
+      !orders_by_response(graph.category_order)) {
     const int32_t order = tpl::option_code(statement, opt::axis::slot::discreteorder);
     if (graph.category_order == 0) {
       graph.category_order = order;
@@ -133,8 +149,8 @@ host::Status plot_statement(MatrixRun& run, StatementNode* statement, const Plot
     VU_TRY(tpl_find_primary_axis_variables(statement, row.has(kMarkHorizontal), graph,
                                            matrix_primary_axis_table()));
     if (row.has(kMarkFit) && plot_class == kFitClass &&
-        !tpl::has_flag(statement, opt::plot::flag::nomarkers) && graph.group_map_mode == 0)
-      graph.group_map_mode = 2;
+        !tpl::has_flag(statement, opt::plot::flag::nomarkers) && graph.group_map_mode == GroupMapMode::none)
+      graph.group_map_mode = GroupMapMode::fits;
   }
   if (plot_class == kSummaryClass) bar_type_statement(run, statement, row);
   if (row.is(PlotKind::box)) {
@@ -174,7 +190,7 @@ host::Status matrix_first_pass(MatrixRun& run) {
 
   // The row axis of horizontal category charts runs reversed; REVERSE on ROWAXIS cancels it.
   if ((flags.box_present || flags.summarised_present) && flags.horizontal) toggle(graph.reverse_y);
-  if (flags.summarised_present && graph.category_order > kOrderUnformatted) {
+  if (flags.summarised_present && orders_by_response(graph.category_order)) {
     if (graph.ordered_axis == kCategoryAxisColumn && !flags.horizontal)
       flags.uniscale = kUniscaleRow;
     else if (graph.ordered_axis == kCategoryAxisRow && flags.horizontal)

@@ -4,6 +4,7 @@
 
 #include "host/object_keys.h"
 #include "host/parser_setup.h"
+#include "host/render_objects.h"
 #include "host/services.h"
 #include "host/statement.h"
 #include "host/status.h"
@@ -36,12 +37,6 @@ constexpr host::ModuleGrammar kMatrixGrammar{&vu_grammar_template_matrix, &vu_gr
 // The catalogue word that names the renderer data object, at most this long.
 constexpr host::CatalogueWord kDataName = msg::matrix::word_data_name;
 constexpr int64_t kDataNameCapacity = 10;
-
-host::Status set_manager_state(MatrixRun& run, int32_t state) {
-  host::Args args;
-  args.int32(host::key::state, state);
-  return run.manager.invoke(host::method::set_state, args);
-}
 
 // The objects VUMATRIX makes before its phases, in the order it makes them: VUCHART's rows
 // (in an order of its own) and those only a run with panels needs.
@@ -99,7 +94,7 @@ host::Status run_matrix(MatrixRun& run) {
   if (const int32_t status = host_get_object_root(&run.root, 0); status != 0 || run.root == nullptr)
     return run.fail(host::Status(status != 0 ? status : host::kStatusNoObject));
   VU_TRY(run.check(run_make_manager(run)));
-  VU_TRY(run.check(set_manager_state(run, 1)));
+  VU_TRY(run.check(host::set_manager_state(run.manager.get(), host::ManagerState::running)));
   // No statement at all: there is neither a PANELBY statement nor a plot to put in it.
   if (run.procedure->next == nullptr) {
     host::message<msg::matrix::panelby_first>();
@@ -109,7 +104,7 @@ host::Status run_matrix(MatrixRun& run) {
   VU_TRY(run_read_name_literal_option(run, opt::mark::name_literals));
 
   if (run.by_run()) {
-    run.graph.group_map_mode = 1;
+    run.graph.group_map_mode = GroupMapMode::all_plots;
     VU_TRY(run.check(run.dynamic_values.create(run.root)));
   }
   VU_TRY(run.check(run_make_render_data(run, kDataName, kDataNameCapacity)));

@@ -23,14 +23,32 @@ enum LegendPosition : int32_t {
   kLegendBottom = matrix_options::legend::code::position_bottom,
   kLegendLeft = matrix_options::legend::code::position_left,
 };
-// The bit of MatrixRunFlags::legend_positions that says a legend stands at `position`.
-constexpr int32_t legend_position_bit(int32_t position) { return 0x80 >> position; }
+// The bits of MatrixRunFlags::legend_positions and gradlegend_positions, one per position.
 enum LegendPositionBit : int32_t {
-  kLegendBitTop = legend_position_bit(kLegendTop),
-  kLegendBitRight = legend_position_bit(kLegendRight),
-  kLegendBitBottom = legend_position_bit(kLegendBottom),
-  kLegendBitLeft = legend_position_bit(kLegendLeft),
+  kLegendBitTop = 0x40,
+  kLegendBitRight = 0x20,
+  kLegendBitBottom = 0x10,
+  kLegendBitLeft = 0x08,
 };
+struct LegendPositionRow {
+  LegendPosition position;
+  LegendPositionBit bit;
+};
+inline constexpr LegendPositionRow kLegendPositions[] = {
+    {kLegendTop, kLegendBitTop},
+    {kLegendRight, kLegendBitRight},
+    {kLegendBottom, kLegendBitBottom},
+    {kLegendLeft, kLegendBitLeft},
+};
+// The row of a legend statement's POSITION= code; null for any other number.
+constexpr const LegendPositionRow* legend_position_row(int32_t position) {
+  for (const LegendPositionRow& row : kLegendPositions)
+    if (row.position == position) return &row;
+  return nullptr;
+}
+
+// What PANELBY's NOBORDER and NOWALL leave of the cells' wall.
+enum class WallDisplay : int32_t { unset, fill_and_outline, fill, outline, none };
 
 // UNISCALE as the run applies it.
 enum Uniscale : int32_t {
@@ -41,6 +59,7 @@ enum Uniscale : int32_t {
 };
 
 // The axis a category order belongs to (GraphState::ordered_axis).
+inline constexpr int32_t kCategoryAxisNone = 0;
 inline constexpr int32_t kCategoryAxisColumn = 1;
 inline constexpr int32_t kCategoryAxisRow = 2;
 
@@ -61,9 +80,9 @@ struct MatrixRunFlags {
   bool histogram_present = false;
   bool heatmap_seen = false;
   bool heatmap_binned = false;
-  std::array<bool, 5> gradlegend_positions{};  // index 1 top, 2 right, 3 bottom, 4 left
-  int32_t gradlegend_count = 0;                // counted in the first pass
-  int32_t gradlegends_written = 0;             // counted in the second pass
+  int32_t gradlegend_positions = 0;  // LegendPositionBit of the positions GRADLEGEND statements took
+  int32_t gradlegend_count = 0;      // counted in the first pass
+  int32_t gradlegends_written = 0;   // counted in the second pass
   bool category_order_warned = false;
   int32_t uniscale = kUniscaleNone;
   bool uniscale_forced = false;
@@ -78,7 +97,7 @@ struct MatrixRunFlags {
   HostAtom band_model_name = nullptr;
   bool panelby_seen = false;
   int32_t layout_code = kLayoutNone;  // PanelLayout
-  int32_t wall_state = 0;             // 1 fill and outline, 2 fill, 3 outline, 4 none
+  WallDisplay wall_state = WallDisplay::unset;
   bool sparse = false;
   bool one_panel = false;
   int32_t columns = 0;  // given by PANELBY, then the grid's result; 0 = not written

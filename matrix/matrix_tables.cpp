@@ -102,10 +102,16 @@ constexpr DataSetCheckTable kDataSetChecks{
     .report_rattrmap_lacks_columns = report_rattrmap_lacks_columns,
 };
 
+constexpr PercentLevelCode kPercentLevels[] = {{opt::proc::code::pctlevel_graph, summary::kPctGraph},
+                                               {opt::proc::code::pctlevel_by, summary::kPctBy},
+                                               {opt::proc::code::pctlevel_cell, summary::kPctCell},
+                                               {opt::proc::code::pctlevel_group, summary::kPctGroup}};
+
 constexpr CompletionTable kCompletion{
     .proc_cycleattrs = opt::proc::flag::cycleattrs,
     .proc_pctlevel = opt::proc::slot::pctlevel,
     .proc_pctndec = opt::proc::slot::pctndec,
+    .pct_levels = kPercentLevels,
     .by_line_title = " EntryTitle __byline__ / textattrs=(size=GraphLabelText:fontsize);",
     .negative_percent_decimals = msg::matrix::percent_decimals_negative,
     .percent_decimals_cut = msg::matrix::percent_format_too_wide,

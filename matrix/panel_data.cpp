@@ -75,9 +75,9 @@ class PanelSort {
     VU_TRY(collection_count(state_.key_vars, key_count_));
     const bool in_order = already_in_order();
     const int32_t mode = state_.panel_sort_mode;
-    if (in_order && mode <= 0) return formatted_ ? sort(kSortClassIndex) : host::Status();
+    if (in_order && mode == kPanelOrderAuto) return formatted_ ? sort(kSortClassIndex) : host::Status();
     if (mode == kPanelOrderData) return sort(kSortClassIndex);
-    if (mode <= kPanelOrderUnformatted) {
+    if (mode == kPanelOrderAuto || mode == kPanelOrderUnformatted) {
       VU_TRY(sort(formatted_ ? kSortViewOnly : kSortPlain));
       return formatted_ ? sort(kSortClassIndex) : host::Status();
     }

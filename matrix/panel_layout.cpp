@@ -24,37 +24,39 @@ namespace slot = opt::panelby::slot;
 namespace flag = opt::panelby::flag;
 namespace code = opt::panelby::code;
 
-// The required variable list of PANELBY.
-
-enum Layout : int32_t { kPanel = 1, kLattice = 2, kRowLattice = 3, kColumnLattice = 4 };
-
 constexpr int32_t kModeUnchanged = -1;
 constexpr PanelSortCode kUnknownSortCode{"Auto", kModeUnchanged};
-// By SORT= code, 1 to 12.
-constexpr std::array<PanelSortCode, 13> kSortCodes{{
-    kUnknownSortCode,
-    {"_InternalData", kModeUnchanged},          // AUTO
-    {"_InternalData", kPanelOrderUnformatted},  // ASCENDING
-    {"AscendingFormatted", kModeUnchanged},     // ASCFORMAT
-    {"_InternalData", kPanelOrderUnformatted},  // DESCENDING
-    {"DescendingFormatted", kModeUnchanged},    // DESCFORMAT
-    {"Data", kPanelOrderData},                  // DATA
-    {"_InternalData", kPanelOrderMean},         // ASCMEAN
-    {"_InternalData", kPanelOrderMean},         // DESCMEAN
-    {"_InternalData", kPanelOrderMedian},       // ASCMEDIAN
-    {"_InternalData", kPanelOrderMedian},       // DESCMEDIAN
-    {"_InternalData", kPanelOrderFrequency},    // ASCFREQ
-    {"_InternalData", kPanelOrderFrequency},    // DESCFREQ
-}};
-// The first code that orders panels by a statistic.
-constexpr int32_t kFirstStatisticCode = code::sort_ascmean;
+struct SortCodeRow {
+  int32_t code;  // SORT=
+  PanelSortCode sort;
+};
+constexpr SortCodeRow kSortCodes[] = {
+    {code::sort_auto, {"_InternalData", kModeUnchanged}},
+    {code::sort_ascending, {"_InternalData", kPanelOrderUnformatted}},
+    {code::sort_ascformat, {"AscendingFormatted", kModeUnchanged}},
+    {code::sort_descending, {"_InternalData", kPanelOrderUnformatted}},
+    {code::sort_descformat, {"DescendingFormatted", kModeUnchanged}},
+    {code::sort_data, {"Data", kPanelOrderData}},
+    {code::sort_ascmean, {"_InternalData", kPanelOrderMean}},
+    {code::sort_descmean, {"_InternalData", kPanelOrderMean}},
+    {code::sort_ascmedian, {"_InternalData", kPanelOrderMedian}},
+    {code::sort_descmedian, {"_InternalData", kPanelOrderMedian}},
+    {code::sort_ascfreq, {"_InternalData", kPanelOrderFrequency}},
+    {code::sort_descfreq, {"_InternalData", kPanelOrderFrequency}},
+};
+
+// A SORT= code that orders the panels by a statistic of the response.
+bool sorts_by_statistic(int32_t sort_code) {
+  const int32_t mode = panel_sort_code(sort_code).mode;
+  return mode == kPanelOrderMean || mode == kPanelOrderMedian || mode == kPanelOrderFrequency;
+}
 
 constexpr BundleMemberSlot kHeaderMembers[] = {
     {BundleMember::color, slot::headerattrs_color},
     {BundleMember::size, slot::headerattrs_size, slot::headerattrs_size_unit},
     {BundleMember::family, slot::headerattrs_family},
-    {BundleMember::weight, slot::headerattrs_weight},
-    {BundleMember::style, slot::headerattrs_style},
+    tpl_weight_member(slot::headerattrs_weight, code::headerattrs_weight_bold),
+    tpl_style_member(slot::headerattrs_style, code::headerattrs_style_italic),
 };
 constexpr BundleSpec kHeaderAttrs{" HeaderLabelAttrs=", slot::headerattrs, kHeaderMembers,
                                   kBundleCloseWithBlank};
@@ -88,8 +90,9 @@ class PanelLayoutWriter {
   host::Status write() {
     head();
     const int32_t count = tpl::option_variable_count(&statement_, opt::panelby::slot::variables);
-    if ((layout_ == kLattice && count != 2) || (layout_ >= kRowLattice && count != 1)) {
-      if (layout_ == kLattice)
+    if ((layout_ == kLayoutLattice && count != 2) ||
+        ((layout_ == kLayoutRowLattice || layout_ == kLayoutColumnLattice) && count != 1)) {
+      if (layout_ == kLayoutLattice)
         (void)host::message<msg::matrix::lattice_needs_two_variables>();
       else
         (void)host::message<msg::matrix::row_column_lattice_needs_one_variable>();
@@ -105,7 +108,7 @@ class PanelLayoutWriter {
       variables_.push_back(variable);
       write_class_variable(i, variable);
     }
-    if (layout_ == kPanel) out_.text(")");
+    if (layout_ == kLayoutPanel) out_.text(")");
     out_.text(" /");
     if (host::Status sorted = sort_orders(); sorted.failed()) return sorted;
     cell_options();
@@ -122,12 +125,14 @@ class PanelLayoutWriter {
 
  private:
   static int32_t layout_of(const StatementOptions& options) {
-    const int32_t given = options.given(slot::layout) ? options.code(slot::layout) : kPanel;
-    return given >= kLattice && given <= kColumnLattice ? given : kPanel;
+    const int32_t given = options.given(slot::layout) ? options.code(slot::layout) : kLayoutPanel;
+    return given == kLayoutLattice || given == kLayoutRowLattice || given == kLayoutColumnLattice
+               ? given
+               : kLayoutPanel;
   }
 
   void head() {
-    if (layout_ == kPanel)
+    if (layout_ == kLayoutPanel)
       out_.text("layout datapanel").text(" classvars=(");
     else
       out_.text("layout datalattice");
@@ -163,9 +168,9 @@ class PanelLayoutWriter {
   // The role prefix of variable i (0-based) in the class list and in the sort list.
   std::string_view lattice_role(int32_t i) const {
     switch (layout_) {
-      case kRowLattice: return " rowvar=";
-      case kColumnLattice: return " columnvar=";
-      case kLattice: return i == 0 ? " columnvar=" : " rowvar=";
+      case kLayoutRowLattice: return " rowvar=";
+      case kLayoutColumnLattice: return " columnvar=";
+      case kLayoutLattice: return i == 0 ? " columnvar=" : " rowvar=";
       default: return " ";
     }
   }
@@ -183,7 +188,7 @@ class PanelLayoutWriter {
     const size_t n = variables_.size();
     if (options_.given(slot::sort_16)) {
       int32_t single = options_.code(slot::sort_16);
-      if (single >= kFirstStatisticCode && n > 1) {
+      if (sorts_by_statistic(single) && n > 1) {
         (void)host::message<msg::matrix::panel_sort_one_variable>();
         single = code::sort_auto;
       }
@@ -213,14 +218,14 @@ class PanelLayoutWriter {
       VU_TRY(state_.panel_sort_codes.add(host::Value::int32(codes[j])));
       const PanelSortCode sort = panel_sort_code(codes[j]);
       if (sort.mode != kModeUnchanged) state_.panel_sort_mode = sort.mode;
-      if (layout_ == kPanel)
+      if (layout_ == kLayoutPanel)
         out_.text(role_name(j)).text("=");
       else
         out_.text(lattice_role(static_cast<int32_t>(j)));
       out_.text(sort.text).text(" ");
     }
     out_.text(")");
-    if (layout_ != kPanel) return {};
+    if (layout_ != kLayoutPanel) return {};
     out_.text(" rolename=(");
     for (size_t j = 0; j < variables_.size(); ++j) {
       out_.text(role_name(j)).text("=");
@@ -233,10 +238,10 @@ class PanelLayoutWriter {
 
   void cell_options() {
     if (state_.flag(flag::skipemptycells)) out_.text(" SkipEmptyCells=true");
-    if (layout_ == kPanel) out_.text(state_.flag(flag::sparse) ? " sparse=true" : " sparse=false");
+    if (layout_ == kLayoutPanel) out_.text(state_.flag(flag::sparse) ? " sparse=true" : " sparse=false");
     if (state_.flag(flag::proportional)) {
-      if (layout_ != kColumnLattice) out_.text(" rowweight=proportional");
-      if (layout_ != kRowLattice) out_.text(" columnweight=proportional");
+      if (layout_ != kLayoutColumnLattice) out_.text(" rowweight=proportional");
+      if (layout_ != kLayoutRowLattice) out_.text(" columnweight=proportional");
     }
     if (state_.flag(flag::missing)) {
       out_.text(" includeMissingClass=true");
@@ -252,11 +257,12 @@ class PanelLayoutWriter {
     else if (state_.flag(flag::novarname))
       out_.text(" headerLabelDisplay=Value");
     if (state_.flag(flag::noheaderborder)) out_.text(" headerBorder=false");
-    if ((layout_ == kLattice || layout_ == kRowLattice) && options_.given(slot::rowheaderpos)) {
+    if ((layout_ == kLayoutLattice || layout_ == kLayoutRowLattice) && options_.given(slot::rowheaderpos)) {
       const std::string_view word = enum_word_of(kRowHeaderWords, options_.code(slot::rowheaderpos));
       out_.text(" rowHeaders=").text(word.empty() ? "right" : word);
     }
-    if ((layout_ == kLattice || layout_ == kColumnLattice) && options_.given(slot::colheaderpos)) {
+    if ((layout_ == kLayoutLattice || layout_ == kLayoutColumnLattice) &&
+        options_.given(slot::colheaderpos)) {
       const std::string_view word = enum_word_of(kColumnHeaderWords, options_.code(slot::colheaderpos));
       out_.text(" columnHeaders=").text(word.empty() ? "top" : word);
     }
@@ -296,9 +302,10 @@ class PanelLayoutWriter {
 
 }  // namespace
 
-PanelSortCode panel_sort_code(int32_t code) {
-  if (code < 1 || code >= static_cast<int32_t>(kSortCodes.size())) return kUnknownSortCode;
-  return kSortCodes[static_cast<size_t>(code)];
+PanelSortCode panel_sort_code(int32_t sort_code) {
+  for (const SortCodeRow& row : kSortCodes)
+    if (row.code == sort_code) return row.sort;
+  return kUnknownSortCode;
 }
 
 host::Status matrix_write_panel_layout(const StatementNode& statement, GraphState& state, TemplateOut& out) {

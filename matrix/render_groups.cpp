@@ -8,6 +8,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_keys.h"
+#include "host/render_objects.h"
 #include "host/services.h"
 #include "template/components/reference_lines.h"
 #include "template/data/collection_values.h"
@@ -238,7 +239,7 @@ class GroupDrawer {
       limits_->page_counter = kPagesUnknown;
       set_panel_number(1);
       if (by_) {
-        VU_TRY(summary::set_manager_state(run_.manager.get(), 0));
+        VU_TRY(host::set_manager_state(run_.manager.get(), host::ManagerState::idle));
         (void)host::view_next_group(graph_.input_data);
         refresh_group_values();
       }
@@ -258,7 +259,7 @@ class GroupDrawer {
       } else {
         say_nothing_drawn();
       }
-      if (by_) VU_TRY(summary::set_manager_state(run_.manager.get(), 1));
+      if (by_) VU_TRY(host::set_manager_state(run_.manager.get(), host::ManagerState::running));
     }
     return host::Status();
   }
@@ -328,7 +329,7 @@ class GroupDrawer {
       VU_TRY(host::set_attributes(run_.compiled_template, setting));
     }
     if (by_)
-      VU_TRY(summary::set_manager_state(run_.manager.get(), 0));
+      VU_TRY(host::set_manager_state(run_.manager.get(), host::ManagerState::idle));
     else
       VU_TRY(count_rows_per_column());
     for (int32_t g = 1; host::view_next_group(graph_.input_data); ++g) {
@@ -352,7 +353,7 @@ class GroupDrawer {
         VU_TRY(publish_page());
       }
     }
-    if (by_) VU_TRY(summary::set_manager_state(run_.manager.get(), 1));
+    if (by_) VU_TRY(host::set_manager_state(run_.manager.get(), host::ManagerState::running));
     return host::Status();
   }
 

@@ -71,8 +71,8 @@ host::Status integer_check(MatrixRun& run) {
 host::Status matrix_second_pass(MatrixRun& run) {
   MatrixRunFlags& flags = run.flags;
   GraphState& graph = run.graph;
-  const bool cycle_attrs =
-      tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) || graph.cycling_mode == kCyclingSameKeyword;
+  const bool cycle_attrs = tpl::has_flag(run.procedure, opt::proc::flag::cycleattrs) ||
+                           graph.cycling_mode == CyclingMode::same_keyword;
   int32_t position = 0;
   // A label or tip may name a variable that a later chart summarizes.
   matrix_plan_summary_columns(run.procedure->next, graph);
@@ -98,7 +98,7 @@ host::Status matrix_second_pass(MatrixRun& run) {
   VU_TRY(axis_tables(run));
   if (!flags.category_confirmed) {
     graph.category_order = 0;
-    graph.ordered_axis = 0;
+    graph.ordered_axis = kCategoryAxisNone;
   }
   graph.stmt_flags.fill(0);
   // Without PANELBY there is no layout to put the plots in.

@@ -39,14 +39,16 @@ host::Status discrete_legend(MatrixRun& run, StatementNode* statement) {
   VU_TRY(run.check(stream.open_write()));
   VU_TRY(run.check_host_call(matrix_write_discrete_legend(*statement, run.graph, stream)));
   flags.auto_legend_allowed = false;
-  int32_t position = kLegendBottom;
+  const LegendPositionRow* position = legend_position_row(kLegendBottom);
   if (tpl::option_given(statement, opt::legend::slot::position)) {
-    const int32_t given = tpl::option_code(statement, opt::legend::slot::position);
-    if (given >= kLegendTop && given <= kLegendLeft) position = given;
+    if (const LegendPositionRow* given =
+            legend_position_row(tpl::option_code(statement, opt::legend::slot::position)))
+      position = given;
   }
-  flags.legend_positions |= legend_position_bit(position);
+  flags.legend_positions |= position->bit;
   VU_TRY(run.check(stream.close()));
-  VU_TRY(run.check(run.legend_streams.add(host::Value::object(stream.get()), host::Value::int32(position))));
+  VU_TRY(run.check(
+      run.legend_streams.add(host::Value::object(stream.get()), host::Value::int32(position->position))));
   // The map owns the stream from here on.
   (void)stream.detach();
   return host::Status();
@@ -97,7 +99,10 @@ host::Status panelby(MatrixRun& run, StatementNode* statement) {
   flags.panelby_seen = true;
   const bool no_border = tpl::has_flag(statement, flag::noborder);
   const bool no_wall = tpl::has_flag(statement, flag::nowall);
-  flags.wall_state = no_border && no_wall ? 4 : no_border ? 2 : no_wall ? 3 : 1;
+  flags.wall_state = no_border && no_wall ? WallDisplay::none
+                     : no_border          ? WallDisplay::fill
+                     : no_wall            ? WallDisplay::outline
+                                          : WallDisplay::fill_and_outline;
   flags.sparse = tpl::has_flag(statement, flag::sparse);
   flags.one_panel = tpl::has_flag(statement, flag::onepanel);
   flags.layout_code =

@@ -119,11 +119,11 @@ host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) 
   const MatrixRunFlags& flags = run.flags;
   GraphState& graph = run.graph;
   const bool vertical = !flags.horizontal;
-  for (int32_t axis = 1; axis <= 4; ++axis) {
-    const bool row_axis = axis == 1 || axis == 3;
+  for (const MatrixAxis axis : {kMatrixAxisRow, kMatrixAxisColumn, kMatrixAxisRow2, kMatrixAxisColumn2}) {
+    const bool row_axis = axis == kMatrixAxisRow || axis == kMatrixAxisRow2;
     const StatementNode* statement = nullptr;
-    if (axis == 1) statement = flags.axis_statements[kRowAxis];
-    if (axis == 2) statement = flags.axis_statements[kColumnAxis];
+    if (axis == kMatrixAxisRow) statement = flags.axis_statements[kRowAxis];
+    if (axis == kMatrixAxisColumn) statement = flags.axis_statements[kColumnAxis];
     if (statement != nullptr) copy_statement_flags(graph, statement);
     host::Status written;
     if (row_axis) {
@@ -134,18 +134,18 @@ host::Status axis_options(MatrixRun& run, host::Stream& main, bool offset_flag) 
       written = statement != nullptr
                     ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0)
                     : matrix_write_default_axis_options(axis, graph, main,
-                                                        flags.dot_present  ? 1
-                                                        : flags.horizontal ? 2
-                                                                           : 0);
+                                                        flags.dot_present  ? kDefaultAxisDiscreteGrid
+                                                        : flags.horizontal ? kDefaultAxisDiscrete
+                                                                           : kDefaultAxisContinuous);
     } else {
       if (flags.integer_response && flags.horizontal) graph.set_flag(opt::mark::integer_response);
       if (flags.bar_present && flags.horizontal && flags.columns == 1) graph.set_flag(opt::mark::offset);
       written = statement != nullptr
                     ? matrix_write_axis_options(*statement, graph, main, flags.horizontal ? 1 : 0)
                     : matrix_write_default_axis_options(axis, graph, main,
-                                                        flags.horizontal           ? 0
-                                                        : flags.line_chart_present ? 1
-                                                                                   : 0);
+                                                        flags.horizontal           ? kDefaultAxisContinuous
+                                                        : flags.line_chart_present ? kDefaultAxisDiscreteGrid
+                                                                                   : kDefaultAxisContinuous);
     }
     graph.set_flag(opt::mark::integer_response, false);
     graph.set_flag(opt::mark::offset, false);
@@ -324,9 +324,11 @@ void SectionJoin::panel_layout(bool offset_flag) {
   copy(MatrixSection::inset);
   if (flags_.columns != 0) out_.text(" columns=").integer(flags_.columns);
   if (flags_.rows != 0) out_.text(" rows=").integer(flags_.rows);
-  if (graph_.category_order > kOrderUnformatted) {
-    if (graph_.ordered_axis == 1) out_.text(" columnaxisopts=(discreteOpts=(sortOrder=_InternalData))");
-    if (graph_.ordered_axis == 2) out_.text(" rowaxisopts=(discreteOpts=(sortOrder=_InternalData))");
+  if (orders_by_response(graph_.category_order)) {
+    if (graph_.ordered_axis == kCategoryAxisColumn)
+      out_.text(" columnaxisopts=(discreteOpts=(sortOrder=_InternalData))");
+    if (graph_.ordered_axis == kCategoryAxisRow)
+      out_.text(" rowaxisopts=(discreteOpts=(sortOrder=_InternalData))");
   }
   if (out_.status().ok()) {
     if (const host::Status written = axis_options(run_, main_, offset_flag); written.failed())
@@ -339,13 +341,16 @@ void SectionJoin::panel_layout(bool offset_flag) {
 void SectionJoin::prototype_layout(const std::string& wall_color) {
   const ProcStatement* procedure = run_.procedure;
   out_.text("layout prototype / __VUPROC");
-  if (tpl::has_flag(procedure, opt::proc::flag::cycleattrs) || graph_.cycling_mode == kCyclingSameKeyword)
+  if (tpl::has_flag(procedure, opt::proc::flag::cycleattrs) ||
+      graph_.cycling_mode == CyclingMode::same_keyword)
     out_.text(" cycleattrs=true");
-  static constexpr std::array<std::string_view, 5> kWallDisplay{
-      "", " wallDisplay=(fill outline)", " wallDisplay=(fill)", " wallDisplay=(outline)",
-      " wallDisplay=none"};
-  if (flags_.wall_state >= 1 && flags_.wall_state <= 4)
-    out_.text(kWallDisplay[static_cast<size_t>(flags_.wall_state)]);
+  switch (flags_.wall_state) {
+    case WallDisplay::fill_and_outline: out_.text(" wallDisplay=(fill outline)"); break;
+    case WallDisplay::fill: out_.text(" wallDisplay=(fill)"); break;
+    case WallDisplay::outline: out_.text(" wallDisplay=(outline)"); break;
+    case WallDisplay::none: out_.text(" wallDisplay=none"); break;
+    case WallDisplay::unset: break;
+  }
   if (!wall_color.empty()) out_.text(" WallColor=").color(wall_color);
   if (tpl::option_given(procedure, opt::proc::slot::aspect)) {
     const double ratio = tpl::option_number(procedure, opt::proc::slot::aspect);

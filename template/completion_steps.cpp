@@ -28,7 +28,7 @@ host::Status run_write_maps_and_annotation(ProcedureRun& run, host::Stream& maps
     written = attrmap_write_discrete_maps(run.root, run.dattrmap_data, graph, maps, mark);
   if (!written.host_failure() && graph.rattrmap_usable != 0)
     written = attrmap_write_range_maps(run.root, run.rattrmap_data, graph, maps, mark);
-  if (!written.host_failure() && graph.group_map_mode != 0)
+  if (!written.host_failure() && graph.group_map_mode != GroupMapMode::none)
     written = attrmap_write_group_maps(graph, maps,
                                        tpl::has_flag(run.procedure, table.proc_cycleattrs) ? 1 : 0, mark);
   if (written.host_failure()) return written;
@@ -44,12 +44,12 @@ void run_set_percent_settings(ProcedureRun& run, const CompletionTable& table) {
   GraphState& graph = run.graph;
   const ProcStatement* procedure = run.procedure;
   // Both values are checked while still doubles: converting one outside the integer range
-  // is undefined, and a level outside GRAPH to GROUP would select no total.
+  // is undefined, and a number that is no PCTLEVEL= code would select no total.
   graph.pct_level = summary::kPctGraph;
   if (tpl::option_given(procedure, table.proc_pctlevel)) {
     const double level = tpl::option_number(procedure, table.proc_pctlevel);
-    if (level >= static_cast<double>(summary::kPctGraph) && level <= static_cast<double>(summary::kPctGroup))
-      graph.pct_level = static_cast<int32_t>(level);
+    for (const PercentLevelCode& row : table.pct_levels)
+      if (level == static_cast<double>(row.code)) graph.pct_level = row.level;
   }
   const bool decimals_given = tpl::option_given(procedure, table.proc_pctndec);
   const double decimals = decimals_given ? tpl::option_number(procedure, table.proc_pctndec) : -1;

@@ -4,18 +4,27 @@
 // its own in a table.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "host/messages.h"
 #include "host/object_handles.h"
 #include "host/status.h"
+#include "template/data/summary_engine.h"
 #include "template/procedure_run.h"
+
+// A PCTLEVEL= code and the level of the percent totals it asks for.
+struct PercentLevelCode {
+  int32_t code;
+  summary::PctLevel level;
+};
 
 struct CompletionTable {
   // Option slots and flags of the procedure statement.
   int proc_cycleattrs;
   int proc_pctlevel;
   int proc_pctndec;
+  std::span<const PercentLevelCode> pct_levels;  // every code of PCTLEVEL=
   // The title line that shows the BY line in a BY run; each procedure declares the dynamic
   // variable under its own name.
   std::string_view by_line_title;

@@ -46,6 +46,10 @@ enum CategoryOrder : int32_t {
   kOrderResponseAscending = 4,
   kOrderResponseDescending = 5,
 };
+// True for the orders by a response statistic (CATEGORYORDER=); the others order by value.
+constexpr bool orders_by_response(int32_t order) {
+  return order == kOrderResponseAscending || order == kOrderResponseDescending;
+}
 
 // The group display and group order codes of group_display and group_order: the codes of the
 // plot statements' GROUPDISPLAY= and GROUPORDER=, kept as given (each procedure's tables check
@@ -56,6 +60,14 @@ enum GroupOrder : uint32_t {
   kGroupOrderAscending = 2,
   kGroupOrderDescending = 3,
   kGroupOrderReverseData = 4,
+};
+
+// Automatic group attribute maps (group_map_mode): which writers bind a group variable to an
+// attribute variable of its own, so that its values keep their attributes across BY groups.
+enum class GroupMapMode : uint32_t {
+  none = 0,
+  all_plots = 1,  // the plot and fit writers
+  fits = 2,       // only the fit writers: a fit with markers is the primary plot
 };
 
 // Values of the identifier sets dattrmap_ids and rattrmap_ids.
@@ -158,6 +170,26 @@ enum class LinePlotState : int32_t {
   subpixel_forced = 2,  // asked for by the procedure or the output at set-up: no plot switches it off
 };
 
+// How the plots of a cell share the style elements (cycling_mode), as the plot list decides.
+enum class CyclingMode : uint32_t {
+  none = 0,
+  same_keyword = 1,          // every cycling plot has one keyword
+  two_fits_no_markers = 2,   // two fits, one of them with NOMARKERS
+  many_fits_no_markers = 3,  // three or more, one of them with NOMARKERS
+  two_densities = 4,
+  many_densities = 5,  // three or more
+  lines = 6,           // several line charts
+  ellipses = 7,        // several ellipses
+  two_fits = 8,
+  many_fits = 9,  // three or more
+};
+
+// Whether a VUMATRIX heat map uses the bin sizes the run shares between the cells (heatmap_state).
+enum class HeatMapState : int32_t {
+  none = 0,
+  shared_bin_sizes = 1,  // a HEATMAP without XBINSIZE= or YBINSIZE= takes "_xbinsize_" or "_ybinsize_"
+};
+
 // The run record. Every field starts at zero. The blocks follow the phases of a run in their
 // order, each field in the block of the phase that mainly writes it; another phase that writes
 // it too is named in its comment. A collection that the driver makes at set-up is listed where
@@ -175,17 +207,17 @@ struct GraphState {
   // The identifiers of the attribute-map data sets, each with kAttrMapUsable or kAttrMapDropped.
   host::Map dattrmap_ids;
   host::Map rattrmap_ids;
-  // Automatic group attribute maps: 1 in BY runs (VUCHART: only with UNIFORM=GROUP,
-  // XSCALEGROUP, YSCALEGROUP or ALL); 2 from the first pass when a fit with markers is the
-  // primary plot; VUMATRIX's fit writers set 1 for a grouped fit with markers.
-  uint32_t group_map_mode = 0;
+  // Automatic group attribute maps: all_plots in BY runs (VUCHART: only with UNIFORM=GROUP,
+  // XSCALEGROUP, YSCALEGROUP or ALL); fits from the first pass when a fit with markers is the
+  // primary plot; VUMATRIX's fit writers set all_plots for a grouped fit with markers.
+  GroupMapMode group_map_mode = GroupMapMode::none;
 
   // The driver's first statement pass: the primary plot, the axis statements and the style
   // cycling, decided before any writer runs.
   // The flag bytes of the statement being written: copied from its node before every writer
   // call of both passes, with the driver's own marks; writers may change the copy.
   std::array<uint8_t, 32> stmt_flags{};
-  uint32_t cycling_mode = 0;   // CyclingMode, unless NOCYCLEATTRS
+  CyclingMode cycling_mode = CyclingMode::none;  // unless NOCYCLEATTRS
   int32_t style_index = 0;     // n of "GraphData%d": 1 once cycling is decided; lines and fits advance it
   int32_t category_order = 0;  // CategoryOrder; the second pass and the axis writers change it
   uint32_t ordered_axis = 0;   // the axis whose categories are ordered (0 none)
@@ -236,9 +268,9 @@ struct GraphState {
   host::Map color_response_plots;           // plot name -> the title of its continuous legend, or none
   uint32_t color_stat_is_count = 0;         // VUCHART: the colour statistic is a frequency (integer legend)
   int32_t heat_map_present = 0;             // VUMATRIX: the continuous legend shows integer values
-  int32_t heatmap_state = 0;                // VUMATRIX: a heat map uses the shared bin sizes
-  host::Map legend_names;                   // legend-entry name -> "<Empty>", "<Group>" or its plot's name
-  host::Map name_use_counter;               // base name -> how often it was handed out
+  HeatMapState heatmap_state = HeatMapState::none;  // VUMATRIX
+  host::Map legend_names;      // legend-entry name -> "<Empty>", "<Group>" or its plot's name
+  host::Map name_use_counter;  // base name -> how often it was handed out
   // Summarized charts. The columns of the summarized charts' responses and colour responses,
   // in statement order, planned at the start of the second pass.
   std::vector<PlannedSummaryColumn> summary_plan;

@@ -55,7 +55,8 @@ struct ProcedureStep {
 template <class Run>
 void run_procedure_step(const ProcedureStep<Run>& step) {
   const host::StepParse parse = host::parse_step_statements(step.grammar, step.store_option_value);
-  // The set-up has set its own code (1016 or 1012) and nothing exists yet.
+  // The set-up has set its own return code (kReturnNoMemory, or kReturnParserRegistration after
+  // its message) and nothing exists yet.
   if (parse == host::StepParse::StepEnded) return;
 
   int32_t code = host::kReturnError;

@@ -1,10 +1,10 @@
 // XAXIS, YAXIS, X2AXIS and Y2AXIS: one axis option list of the overlay layout
 // (" xaxisopts=( ... )"). The options of every axis type are written here; the
 // type-specific sub-lists, their joining and the saved text are the shared axis code's.
+#include <algorithm>
 #include <array>
 #include <span>
 #include <string_view>
-#include <utility>
 
 #include "chart/component_writers.h"
 #include "chart_options.h"
@@ -75,12 +75,21 @@ bool view_range_selected(int32_t view_axis_mode, bool x_side) {
 
 constexpr auto& kYLabelPositions = tpl_y_axis_label_positions<opt::yaxis::names>;
 constexpr auto& kXLabelPositions = tpl_x_axis_label_positions<opt::xaxis::names>;
-// Label positions at an end of the axis leave no room for a split label.
-// The first two codes are the two ends on either axis (LEFT and RIGHT, TOP and BOTTOM).
-constexpr int32_t kFirstEndLabelPosition = opt::xaxis::code::labelpos_left;
-constexpr int32_t kLastEndLabelPosition = opt::xaxis::code::labelpos_right;
-static_assert(opt::yaxis::code::labelpos_top == kFirstEndLabelPosition);
-static_assert(opt::yaxis::code::labelpos_bottom == kLastEndLabelPosition);
+// LABELPOS= of each axis with the two positions at its ends, which leave no room for a split
+// label.
+struct LabelPositions {
+  int32_t option;
+  std::span<const EnumWord> words;
+  std::array<int32_t, 2> ends;
+};
+constexpr LabelPositions kLabelPositions[] = {
+    {opt::yaxis::slot::labelpos,
+     kYLabelPositions,
+     {opt::yaxis::code::labelpos_top, opt::yaxis::code::labelpos_bottom}},
+    {opt::xaxis::slot::labelpos,
+     kXLabelPositions,
+     {opt::xaxis::code::labelpos_left, opt::xaxis::code::labelpos_right}},
+};
 
 constexpr EnumWord kTickStyles[] = {{opt::axis::code::tickstyle_outside, "Outside"},
                                     {opt::axis::code::tickstyle_inside, "Inside"},
@@ -94,15 +103,15 @@ constexpr BundleMemberSlot kLabelMembers[] = {
     {BundleMember::color, slot::labelattrs_color},
     {BundleMember::size, slot::labelattrs_size, slot::labelattrs_size_unit},
     {BundleMember::family, slot::labelattrs_family},
-    {BundleMember::weight, slot::labelattrs_weight},
-    {BundleMember::style, slot::labelattrs_style},
+    tpl_weight_member(slot::labelattrs_weight, opt::axis::code::labelattrs_weight_bold),
+    tpl_style_member(slot::labelattrs_style, opt::axis::code::labelattrs_style_italic),
 };
 constexpr BundleMemberSlot kValueMembers[] = {
     {BundleMember::color, slot::valueattrs_color},
     {BundleMember::size, slot::valueattrs_size, slot::valueattrs_size_unit},
     {BundleMember::family, slot::valueattrs_family},
-    {BundleMember::weight, slot::valueattrs_weight},
-    {BundleMember::style, slot::valueattrs_style},
+    tpl_weight_member(slot::valueattrs_weight, opt::axis::code::valueattrs_weight_bold),
+    tpl_style_member(slot::valueattrs_style, opt::axis::code::valueattrs_style_italic),
 };
 constexpr BundleMemberSlot kGridMembers[] = {
     {BundleMember::color, slot::gridattrs_color},
@@ -157,12 +166,11 @@ CommonResult write_common_options(TemplateOut& out, const StatementNode& stateme
   }
   write_display(out, state);
   // Both positions are tested; the grammar gives each statement one of them.
-  for (const auto& [option, words] : {std::pair{opt::yaxis::slot::labelpos, std::span(kYLabelPositions)},
-                                      std::pair{opt::xaxis::slot::labelpos, std::span(kXLabelPositions)}}) {
-    if (!options.given(option)) continue;
-    const int32_t code = options.code(option);
-    if (write_enum_word_row(out, options, {option, "LabelPosition", words}) &&
-        code >= kFirstEndLabelPosition && code <= kLastEndLabelPosition)
+  for (const LabelPositions& positions : kLabelPositions) {
+    if (!options.given(positions.option)) continue;
+    const int32_t code = options.code(positions.option);
+    if (write_enum_word_row(out, options, {positions.option, "LabelPosition", positions.words}) &&
+        std::ranges::find(positions.ends, code) != positions.ends.end())
       no_split = true;
   }
   if (options.given(slot::label)) out.option("Label").quoted_text(label_text(options));

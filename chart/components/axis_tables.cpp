@@ -97,7 +97,7 @@ host::Status write_outside(const StatementNode& statement, GraphState& state, ho
     std::string text;
     TemplateOut out(text);
     out.text(" Layout Overlay / ").text(axis_text).text(" walldisplay=none");
-    if (state.category_order >= kOrderResponseAscending) out.text(side.sorted);
+    if (orders_by_response(state.category_order)) out.text(side.sorted);
     out.text(side.hidden);
     VU_TRY(write_statement(out, statement, state, call, i));
     out.text(" endlayout;");

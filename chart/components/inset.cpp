@@ -9,16 +9,14 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::inset::slot;
 
-// By POSITION: TOP 1, TOPRIGHT 2, RIGHT 3, BOTTOMRIGHT 4, BOTTOM 5, BOTTOMLEFT 6, LEFT 7, TOPLEFT 8.
-constexpr std::string_view kPositions[] = {"",
-                                           " valign=top",
-                                           " halign=right valign=top",
-                                           " halign=right",
-                                           " halign=right valign=bottom",
-                                           " valign=bottom",
-                                           " halign=left valign=bottom",
-                                           " halign=left",
-                                           " halign=left valign=top"};
+namespace code = opt::inset::code;
+
+constexpr EnumWord kPositions[] = {
+    {code::position_top, " valign=top"},       {code::position_topright, " halign=right valign=top"},
+    {code::position_right, " halign=right"},   {code::position_bottomright, " halign=right valign=bottom"},
+    {code::position_bottom, " valign=bottom"}, {code::position_bottomleft, " halign=left valign=bottom"},
+    {code::position_left, " halign=left"},     {code::position_topleft, " halign=left valign=top"},
+};
 
 constexpr InsetTable kChartInset{
     .slot_count = opt::inset::slot_count,
@@ -33,6 +31,8 @@ constexpr InsetTable kChartInset{
     .title_family = slot::titleattrs_family,
     .title_weight = slot::titleattrs_weight,
     .title_style = slot::titleattrs_style,
+    .title_bold = code::titleattrs_weight_bold,
+    .title_italic = code::titleattrs_style_italic,
     .text_attrs = slot::textattrs,
     .text_color = slot::textattrs_color,
     .text_size = slot::textattrs_size,
@@ -40,6 +40,8 @@ constexpr InsetTable kChartInset{
     .text_family = slot::textattrs_family,
     .text_weight = slot::textattrs_weight,
     .text_style = slot::textattrs_style,
+    .text_bold = code::textattrs_weight_bold,
+    .text_italic = code::textattrs_style_italic,
     .label_align = slot::labelalign,
     .value_align = slot::valuealign,
     .align = tpl_inset_align_codes<opt::inset::names>(),

@@ -18,11 +18,12 @@ constexpr ReferenceAxisRow kAxes[] = {
     {opt::refline::code::axis_x2, {true, true}, " xaxis=x2"},
 };
 
-constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
-                                              {size, slot::labelattrs_size, slot::labelattrs_size_unit},
-                                              {family, slot::labelattrs_family},
-                                              {weight, slot::labelattrs_weight},
-                                              {style, slot::labelattrs_style}};
+constexpr BundleMemberSlot kLabelMembers[] = {
+    {color, slot::labelattrs_color},
+    {size, slot::labelattrs_size, slot::labelattrs_size_unit},
+    {family, slot::labelattrs_family},
+    tpl_weight_member(slot::labelattrs_weight, opt::refline::code::labelattrs_weight_bold),
+    tpl_style_member(slot::labelattrs_style, opt::refline::code::labelattrs_style_italic)};
 
 namespace label_position = opt::refline::code;  // LABELPOS=
 constexpr EnumWord kPositionWords[] = {{label_position::labelpos_auto, "Auto"},

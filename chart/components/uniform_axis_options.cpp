@@ -84,7 +84,7 @@ host::Status write_uniform_axes(GraphState& state, const AxisExtents& extents,
                                 StatementNode* const axis_statements[4], host::Stream& axis_section,
                                 int32_t range_mode, bool integer_ticks, bool reverse_all, bool no_label_fit) {
   const std::string_view internal_order = ordered_axis_row(state.ordered_axis).internal_order;
-  if (state.category_order >= kOrderResponseAscending && !internal_order.empty())
+  if (orders_by_response(state.category_order) && !internal_order.empty())
     VU_TRY(axis_section.write(internal_order));
   for (size_t i = 0; i < kAxes.size(); ++i) {
     const UniformAxisRow& axis = kAxes[i];

@@ -21,14 +21,16 @@ struct ChartPlotContext : PlotWriteContext {
   bool summary_pending = false;
   bool summary_has_response = false;
   SummaryEntry summary;
-  int32_t stat_label_position = 0;   // DATALABELPOS= as it holds (0: not given)
-  bool data_label_variable = false;  // a chart with DATALABEL names a DATALABEL= variable
-  bool inner_margin_open = false;    // a BLOCK opened an inner margin before its statement
+  static constexpr int32_t kNoStatLabelPosition = 0;
+  int32_t stat_label_position = kNoStatLabelPosition;  // DATALABELPOS= as it holds
+  bool data_label_variable = false;                    // a chart with DATALABEL names a DATALABEL= variable
+  bool inner_margin_open = false;                      // a BLOCK opened an inner margin before its statement
 
-  // Labels away from the data (TOP and every position after it) are shown by axis tables
-  // after the statement, not by the plot.
+  // Labels away from the data (any position given but DATA) are shown by axis tables after
+  // the statement, not by the plot.
   bool stat_labels_in_tables() const {
-    return stat_label_position >= chart_options::plot::code::datalabelpos_top;
+    return stat_label_position != kNoStatLabelPosition &&
+           stat_label_position != chart_options::plot::code::datalabelpos_data;
   }
 };
 

@@ -105,7 +105,7 @@ void write_fills(ChartPlotContext& context) {
   if (options.any_given(kFillOptions)) {
     write_attribute_bundle(context.out, options, plot_bundle::kFillAttrs,
                            context.confidence_fill ? "GraphConfidence" : "");
-  } else if (state.cycling_mode == kCyclingEllipses &&
+  } else if (state.cycling_mode == CyclingMode::ellipses &&
              (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) {
     context.out.text(" FillAttrs=GraphData").integer(state.style_index);
   }

@@ -67,7 +67,7 @@ host::Status write_group_role(ChartPlotContext& context) {
                            .key = upper,
                            .unknown_id = &kGroupUnknownId,
                            .mismatch = &kGroupMismatch,
-                           .automatic = state.group_map_mode == 1};
+                           .automatic = state.group_map_mode == GroupMapMode::all_plots};
   VU_TRY(tpl_write_group_attr_role(context.out, state, kGroupAttrTable, role));
 
   context.group_given = true;

@@ -13,15 +13,15 @@ constexpr BundleMemberSlot kDataLabelMembers[] = {
     {color, slot::datalabelattrs_color},
     {family, slot::datalabelattrs_family},
     {size, slot::datalabelattrs_size, slot::datalabelattrs_size_unit},
-    {weight, slot::datalabelattrs_weight},
-    {style, slot::datalabelattrs_style}};
+    tpl_weight_member(slot::datalabelattrs_weight, chart_options::plot::code::datalabelattrs_weight_bold),
+    tpl_style_member(slot::datalabelattrs_style, chart_options::plot::code::datalabelattrs_style_italic)};
 // Curve labels name the size before the family.
 constexpr BundleMemberSlot kCurveLabelMembers[] = {
     {color, slot::curvelabelattrs_color},
     {size, slot::curvelabelattrs_size, slot::curvelabelattrs_size_unit},
     {family, slot::curvelabelattrs_family},
-    {weight, slot::curvelabelattrs_weight},
-    {style, slot::curvelabelattrs_style}};
+    tpl_weight_member(slot::curvelabelattrs_weight, chart_options::plot::code::curvelabelattrs_weight_bold),
+    tpl_style_member(slot::curvelabelattrs_style, chart_options::plot::code::curvelabelattrs_style_italic)};
 constexpr BundleMemberSlot kErrorBarMembers[] = {
     {color, slot::limitattrs_color},
     {pattern, slot::limitattrs_pattern},

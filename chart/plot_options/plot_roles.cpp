@@ -128,7 +128,7 @@ host::Status write_first_role(ChartPlotContext& context) {
 
   if (type.has(kMarkBoxPlot) || type.has(kMarkSummarizedChart)) {
     uint32_t& kind = category_axis_kind(context);
-    if (type.has(kMarkSummarizedChart) || kind < 1) kind = kAxisDiscrete;
+    if (type.has(kMarkSummarizedChart) || kind == kAxisUnknown) kind = kAxisDiscrete;
     if (state.category_var != 0 && state.category_var != static_cast<uint32_t>(variable)) {
       if (type.has(kMarkBoxPlot)) {
         host::message<msg::chart::box_category_differs>(host::variable_name(*info));
@@ -254,7 +254,7 @@ void write_count_role(ChartPlotContext& context) {
   context.summary.plot_kind = context.type.summary_kind();
   context.summary.response_axis = state.flag(opt::plot::flag::y2axis) ? 2 : 1;
   context.out.text(context.type.is(PlotKind::dot) ? " X=" : " Y=").text(column);
-  if (state.category_order >= kOrderResponseAscending && state.order_column == nullptr) {
+  if (orders_by_response(state.category_order) && state.order_column == nullptr) {
     state.order_column = host::make_atom(column);
     state.order_stat = static_cast<uint32_t>(
         options.holds_number(opt::vbar::slot::stat) ? options.code(opt::vbar::slot::stat) : kStatFrequency);

@@ -54,7 +54,7 @@ constexpr BundleMemberSlot kTableTextMembers[] = {
     {BundleMember::color, slot::datalabelattrs_color},
     {BundleMember::family, slot::datalabelattrs_family},
     {BundleMember::size, slot::datalabelattrs_size, slot::datalabelattrs_size_unit},
-    {BundleMember::weight, slot::datalabelattrs_weight}};
+    tpl_weight_member(slot::datalabelattrs_weight, opt::plot::code::datalabelattrs_weight_bold)};
 constexpr BundleSpec kLabelAttrs{" LabelAttrs=", slot::datalabelattrs, kTableTextMembers,
                                  kBundleCloseWithBlank};
 constexpr BundleSpec kValueAttrs{" ValueAttrs=", slot::datalabelattrs, kTableTextMembers,
@@ -83,12 +83,12 @@ std::string class_options(const ChartPlotContext& context) {
   const GraphState& state = context.state;
   const bool internal_data = state.input_unusable != 0 && context.type.has(kMarkSummarizedChart) &&
                              state.group_order == opt::plot::code::grouporder_data &&
-                             state.category_order >= kOrderResponseAscending;
+                             orders_by_response(state.category_order);
   std::string text;
   if (state.group_display == opt::plot::code::groupdisplay_cluster) {
     text = " classdisplay=cluster";
     if (state.group_order == opt::plot::code::grouporder_descending &&
-        state.category_order < kOrderResponseAscending) {
+        !orders_by_response(state.category_order)) {
       text += " classorder=_InternalReverseData";
       return text;
     }

@@ -7,11 +7,12 @@
 host::Status advance_style_index(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
-  const uint32_t mode = state.cycling_mode;
+  const CyclingMode mode = state.cycling_mode;
   const bool advance =
-      (mode == kCyclingLines && type.has(kMarkSummarizedLine) && state.group_var == 0) ||
-      (mode == kCyclingEllipses && (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) ||
-      ((mode == kCyclingManyDensities || mode == kCyclingTwoDensities) && type.is(PlotKind::density));
+      (mode == CyclingMode::lines && type.has(kMarkSummarizedLine) && state.group_var == 0) ||
+      (mode == CyclingMode::ellipses && (type.is(PlotKind::ellipse) || type.is(PlotKind::ellipse_parm))) ||
+      ((mode == CyclingMode::many_densities || mode == CyclingMode::two_densities) &&
+       type.is(PlotKind::density));
   if (advance) ++state.style_index;
   return {};
 }

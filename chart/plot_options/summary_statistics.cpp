@@ -90,10 +90,12 @@ host::Status write_summary_statistics(ChartPlotContext& context) {
       context.limits = limit_spec;
       if (context.type.is(PlotKind::dot) && state.flag(opt::plot::flag::nolimitcaps))
         context.out.text(" ErrorBarCapShape=none");
-      limit_spec->sides =
-          options.holds_number(opt::plot::slot::limits) ? options.code(opt::plot::slot::limits) : 1;
-      limit_spec->limit_stat =
-          options.holds_number(opt::plot::slot::limitstat) ? options.code(opt::plot::slot::limitstat) : 1;
+      limit_spec->sides = options.holds_number(opt::plot::slot::limits)
+                              ? options.code(opt::plot::slot::limits)
+                              : opt::plot::code::limits_both;
+      limit_spec->limit_stat = options.holds_number(opt::plot::slot::limitstat)
+                                   ? options.code(opt::plot::slot::limitstat)
+                                   : opt::plot::code::limitstat_clm;
       limit_spec->multiplier =
           options.holds_number(opt::plot::slot::numstd) ? options.number(opt::plot::slot::numstd) : 1.0;
       write_limit_error_roles(context, *limit_spec);

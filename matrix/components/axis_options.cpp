@@ -61,16 +61,18 @@ constexpr std::string_view kHAlignOther = "right";
 
 constexpr auto& kTypes = tpl_axis_types<opt::axis::names>;
 
-constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
-                                              {size, slot::labelattrs_size, slot::labelattrs_size_unit},
-                                              {family, slot::labelattrs_family},
-                                              {weight, slot::labelattrs_weight},
-                                              {style, slot::labelattrs_style}};
-constexpr BundleMemberSlot kValueMembers[] = {{color, slot::valueattrs_color},
-                                              {size, slot::valueattrs_size, slot::valueattrs_size_unit},
-                                              {family, slot::valueattrs_family},
-                                              {weight, slot::valueattrs_weight},
-                                              {style, slot::valueattrs_style}};
+constexpr BundleMemberSlot kLabelMembers[] = {
+    {color, slot::labelattrs_color},
+    {size, slot::labelattrs_size, slot::labelattrs_size_unit},
+    {family, slot::labelattrs_family},
+    tpl_weight_member(slot::labelattrs_weight, code::labelattrs_weight_bold),
+    tpl_style_member(slot::labelattrs_style, code::labelattrs_style_italic)};
+constexpr BundleMemberSlot kValueMembers[] = {
+    {color, slot::valueattrs_color},
+    {size, slot::valueattrs_size, slot::valueattrs_size_unit},
+    {family, slot::valueattrs_family},
+    tpl_weight_member(slot::valueattrs_weight, code::valueattrs_weight_bold),
+    tpl_style_member(slot::valueattrs_style, code::valueattrs_style_italic)};
 constexpr BundleMemberSlot kGridMembers[] = {
     {color, slot::gridattrs_color},
     {thickness, slot::gridattrs_thickness, slot::gridattrs_thickness_unit},

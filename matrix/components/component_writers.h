@@ -39,10 +39,9 @@ enum MatrixDefaultAxisKind : int32_t {
 host::Status matrix_write_axis_options(const StatementNode& statement, GraphState& state,
                                        host::Stream& main_section, int32_t horizontal);
 
-// The fixed option list of an axis that has no statement (`axis`: a MatrixAxis; `kind`: a
-// MatrixDefaultAxisKind).
-host::Status matrix_write_default_axis_options(int32_t axis, GraphState& state, host::Stream& main_section,
-                                               int32_t kind);
+// The fixed option list of an axis that has no statement.
+host::Status matrix_write_default_axis_options(MatrixAxis axis, GraphState& state, host::Stream& main_section,
+                                               MatrixDefaultAxisKind kind);
 
 // LOESS, REG or PBSPLINE: the bands of its limits, a "ScatterPlot" of its observations and
 // the fit itself, into the plot section; `primary` is non-zero for the run's primary plot.

@@ -2,6 +2,7 @@
 // the row or the column axis when the step has no ROWAXIS or COLAXIS. Fixed text chosen by
 // whether the axis is discrete, has grid lines or runs reversed, the category order, and the
 // dynamics that give a continuous axis its view range at render time.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -17,6 +18,7 @@ namespace opt = matrix_options;
 // One axis: its list's opening, the view range of a continuous axis, and the axis kind
 // that makes its list discrete.
 struct DefaultAxisRow {
+  MatrixAxis axis;
   std::string_view header;
   std::string_view view_range;
   uint32_t GraphState::*discrete_kind;  // null: the caller's kind code decides alone
@@ -24,22 +26,25 @@ struct DefaultAxisRow {
 };
 
 constexpr std::array<DefaultAxisRow, 4> kAxes{{
-    {" rowAxisOpts=(", " viewmin=_yviewmin_ viewmax=_yviewmax_", nullptr, true},
-    {" columnAxisOpts=(", " viewmin=_xviewmin_ viewmax=_xviewmax_", &GraphState::axis_kind_x, false},
-    {" row2AxisOpts=(", " viewmin=_y2viewmin_ viewmax=_y2viewmax_", nullptr, true},
-    {" column2AxisOpts=(", " viewmin=_x2viewmin_ viewmax=_x2viewmax_", &GraphState::axis_kind_x2, false},
+    {kMatrixAxisRow, " rowAxisOpts=(", " viewmin=_yviewmin_ viewmax=_yviewmax_", nullptr, true},
+    {kMatrixAxisColumn, " columnAxisOpts=(", " viewmin=_xviewmin_ viewmax=_xviewmax_",
+     &GraphState::axis_kind_x, false},
+    {kMatrixAxisRow2, " row2AxisOpts=(", " viewmin=_y2viewmin_ viewmax=_y2viewmax_", nullptr, true},
+    {kMatrixAxisColumn2, " column2AxisOpts=(", " viewmin=_x2viewmin_ viewmax=_x2viewmax_",
+     &GraphState::axis_kind_x2, false},
 }};
 
 }  // namespace
 
-host::Status matrix_write_default_axis_options(int32_t axis, GraphState& state, host::Stream& main_section,
-                                               int32_t kind) {
-  if (axis < kMatrixAxisRow || axis > kMatrixAxisColumn2) return {};
-  const DefaultAxisRow& row = kAxes[static_cast<size_t>(axis - kMatrixAxisRow)];
+host::Status matrix_write_default_axis_options(MatrixAxis axis, GraphState& state, host::Stream& main_section,
+                                               MatrixDefaultAxisKind kind) {
+  const auto found = std::ranges::find(kAxes, axis, &DefaultAxisRow::axis);
+  if (found == kAxes.end()) return {};
+  const DefaultAxisRow& row = *found;
   // A column axis whose roles made it discrete fits its tick values by splitting them.
   if (row.discrete_kind != nullptr && state.*row.discrete_kind == kAxisDiscrete)
     kind = kDefaultAxisDiscreteSplit;
-  const bool ordered_by_response = state.category_order >= kOrderResponseAscending;
+  const bool ordered_by_response = orders_by_response(state.category_order);
 
   TemplateOut out(main_section);
   out.text(row.header);

@@ -37,16 +37,18 @@ constexpr EnumWord kPlacements[] = {
 constexpr std::string_view kAutoAlign =
     " autoAlign=(TopRight TopLeft BottomRight BottomLeft Bottom Top Right Left)";
 
-constexpr BundleMemberSlot kTitleMembers[] = {{color, slot::titleattrs_color},
-                                              {size, slot::titleattrs_size, slot::titleattrs_size_unit},
-                                              {family, slot::titleattrs_family},
-                                              {weight, slot::titleattrs_weight},
-                                              {style, slot::titleattrs_style}};
-constexpr BundleMemberSlot kTextMembers[] = {{color, slot::textattrs_color},
-                                             {size, slot::textattrs_size, slot::textattrs_size_unit},
-                                             {family, slot::textattrs_family},
-                                             {weight, slot::textattrs_weight},
-                                             {style, slot::textattrs_style}};
+constexpr BundleMemberSlot kTitleMembers[] = {
+    {color, slot::titleattrs_color},
+    {size, slot::titleattrs_size, slot::titleattrs_size_unit},
+    {family, slot::titleattrs_family},
+    tpl_weight_member(slot::titleattrs_weight, code::titleattrs_weight_bold),
+    tpl_style_member(slot::titleattrs_style, code::titleattrs_style_italic)};
+constexpr BundleMemberSlot kTextMembers[] = {
+    {color, slot::textattrs_color},
+    {size, slot::textattrs_size, slot::textattrs_size_unit},
+    {family, slot::textattrs_family},
+    tpl_weight_member(slot::textattrs_weight, code::textattrs_weight_bold),
+    tpl_style_member(slot::textattrs_style, code::textattrs_style_italic)};
 
 host::Status contains(host::List& list, int32_t variable, bool& found) {
   int32_t position = 0;

@@ -20,11 +20,12 @@ constexpr ReferenceAxisRow kAxes[] = {
 };
 
 // The label's text attributes: colour, family, size, weight, style.
-constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
-                                              {family, slot::labelattrs_family},
-                                              {size, slot::labelattrs_size, slot::labelattrs_size_unit},
-                                              {weight, slot::labelattrs_weight},
-                                              {style, slot::labelattrs_style}};
+constexpr BundleMemberSlot kLabelMembers[] = {
+    {color, slot::labelattrs_color},
+    {family, slot::labelattrs_family},
+    {size, slot::labelattrs_size, slot::labelattrs_size_unit},
+    tpl_weight_member(slot::labelattrs_weight, code::labelattrs_weight_bold),
+    tpl_style_member(slot::labelattrs_style, code::labelattrs_style_italic)};
 
 // MAX and any other code put the label at the far end of the line.
 constexpr EnumWord kPositionWords[] = {{code::labelpos_auto, "Auto"}, {code::labelpos_min, "Min"}};

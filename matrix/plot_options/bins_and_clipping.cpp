@@ -38,7 +38,7 @@ void write_heat_map_bins(MatrixPlotContext& context) {
       out.number(options.number(bin.size));
     } else {
       out.text(bin.dynamic);
-      context.state.heatmap_state = 1;
+      context.state.heatmap_state = HeatMapState::shared_bin_sizes;
     }
   }
 }

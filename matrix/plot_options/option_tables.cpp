@@ -14,8 +14,8 @@ constexpr BundleMemberSlot kLabelTextMembers[] = {
     {color, slot::datalabelattrs_color},
     {size, slot::datalabelattrs_size, slot::datalabelattrs_size_unit},
     {family, slot::datalabelattrs_family},
-    {weight, slot::datalabelattrs_weight},
-    {style, slot::datalabelattrs_style}};
+    tpl_weight_member(slot::datalabelattrs_weight, matrix_options::plot::code::datalabelattrs_weight_bold),
+    tpl_style_member(slot::datalabelattrs_style, matrix_options::plot::code::datalabelattrs_style_italic)};
 constexpr BundleMemberSlot kErrorBarMembers[] = {
     {color, slot::errorbarattrs_color},
     {pattern, slot::errorbarattrs_pattern},
@@ -25,8 +25,8 @@ constexpr BundleMemberSlot kCurveLabelMembers[] = {
     {color, slot::curvelabelattrs_color},
     {family, slot::curvelabelattrs_family},
     {size, slot::curvelabelattrs_size, slot::curvelabelattrs_size_unit},
-    {weight, slot::curvelabelattrs_weight},
-    {style, slot::curvelabelattrs_style}};
+    tpl_weight_member(slot::curvelabelattrs_weight, matrix_options::plot::code::curvelabelattrs_weight_bold),
+    tpl_style_member(slot::curvelabelattrs_style, matrix_options::plot::code::curvelabelattrs_style_italic)};
 constexpr BundleMemberSlot kFillPatternMembers[] = {{color, slot::fillpatternattrs_color},
                                                     {pattern_name, slot::fillpatternattrs_pattern}};
 constexpr BundleMemberSlot kAltFillMembers[] = {{color, slot::altfillattrs_color},

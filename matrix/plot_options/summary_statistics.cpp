@@ -174,7 +174,7 @@ host::Status write_count_column(MatrixPlotContext& context) {
   context.frequency_column = std::string(column);
   VU_TRY(next_summary_number(context, context.summary_ordinal));
   context.out.text(context.is(PlotKind::dot) ? " X=" : " Y=").text(column);
-  if (state.category_order >= kOrderResponseAscending && state.order_column == nullptr) {
+  if (orders_by_response(state.category_order) && state.order_column == nullptr) {
     state.order_column = host::make_atom(column);
     state.order_stat = static_cast<uint32_t>(requested);
   }

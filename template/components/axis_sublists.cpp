@@ -294,7 +294,7 @@ struct SublistWriter {
 
   void sort_order(TemplateOut& out) {
     // Categories ordered by a response statistic keep the order the data step gives them.
-    if (state.category_order >= kOrderResponseAscending) {
+    if (orders_by_response(state.category_order)) {
       out.text(table.response_sort_order);
       return;
     }

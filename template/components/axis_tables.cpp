@@ -52,7 +52,7 @@ host::Status write_class(TemplateOut& out, const StatementOptions& options, Grap
   if (state.group_var == 0) return {};
   VU_TRY(write_role(out, " Class=", static_cast<int32_t>(state.group_var), state, {}));
   const std::string_view order = enum_word_of(kGroupOrderWords, static_cast<int32_t>(state.group_order));
-  if (state.group_order != 0 && state.category_order < kOrderResponseAscending && !order.empty())
+  if (state.group_order != 0 && !orders_by_response(state.category_order) && !order.empty())
     out.option("classorder").text(order);
   return {};
 }

@@ -108,11 +108,11 @@ struct AxisTableTable {
 // procedure's tables have no indent: its grammar has no INDENT= or INDENTWEIGHT=, so those
 // are -1.
 template <class Names>
-inline constexpr auto kAxisTableTitleMembers = VU_TEXT_BUNDLE_MEMBERS(Names::slot, titleattrs);
+inline constexpr auto kAxisTableTitleMembers = VU_TEXT_BUNDLE_MEMBERS(Names, titleattrs);
 template <class Names>
-inline constexpr auto kAxisTableLabelMembers = VU_TEXT_BUNDLE_MEMBERS(Names::slot, labelattrs);
+inline constexpr auto kAxisTableLabelMembers = VU_TEXT_BUNDLE_MEMBERS(Names, labelattrs);
 template <class Names>
-inline constexpr auto kAxisTableValueMembers = VU_TEXT_BUNDLE_MEMBERS(Names::slot, valueattrs);
+inline constexpr auto kAxisTableValueMembers = VU_TEXT_BUNDLE_MEMBERS(Names, valueattrs);
 
 template <class Names>
 inline constexpr std::array<EnumWord, 3> kAxisTableAlignWords[] = {

@@ -41,7 +41,7 @@ struct DropLineTable {
 // The table over a procedure's DROPLINE names (its generated `names`). The panel procedure's
 // drop lines have no secondary axes: its grammar has no X2AXIS or Y2AXIS, so those are -1.
 template <class Names>
-inline constexpr auto kDropLineLabelMembers = VU_TEXT_BUNDLE_MEMBERS(Names::slot, labelattrs);
+inline constexpr auto kDropLineLabelMembers = VU_TEXT_BUNDLE_MEMBERS(Names, labelattrs);
 template <class Names>
 inline constexpr BundleMemberSlot kDropLineLineMembers[] = {
     {BundleMember::color, Names::slot::lineattrs_color},

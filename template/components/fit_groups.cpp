@@ -10,9 +10,6 @@
 
 namespace {
 
-// The run record's mode in which every group role goes through an automatic attribute map.
-constexpr uint32_t kGroupMapsAutomatic = 1;
-
 host::Status describe_group(FitWrite& fit, const VarInfo*& info) {
   return describe_variable(fit.state, fit.options.variable(fit.table.grammar.slots.group), info);
 }
@@ -33,7 +30,7 @@ host::Status fit_write_marker_group(FitWrite& fit) {
                            .id = fit.attr_id,
                            .key = upper,
                            .mismatch = &fit.table.messages.other_map,
-                           .automatic = fit.state.group_map_mode != 0};
+                           .automatic = fit.state.group_map_mode != GroupMapMode::none};
   return tpl_write_group_attr_role(fit.out, fit.state, group_table(fit), role);
 }
 
@@ -63,7 +60,7 @@ host::Status fit_write_line_group(FitWrite& fit) {
                      .unknown_id = &fit.table.messages.unknown_id,
                      .mismatch = &fit.table.messages.other_map,
                      .mismatch_name = upper,
-                     .automatic = state.group_map_mode != 0,
+                     .automatic = state.group_map_mode != GroupMapMode::none,
                      .values_name = upper,
                      .normalize = true};
   GroupAttrWay way = GroupAttrWay::plain;
@@ -81,6 +78,6 @@ host::Status fit_write_line_group(FitWrite& fit) {
     state.group_var_label = host::make_atom(label.empty() ? name : label);
   }
   if (fit.table.rules.markers_share_group_maps && !fit.flag(fit.table.grammar.flags.no_markers))
-    state.group_map_mode = kGroupMapsAutomatic;
+    state.group_map_mode = GroupMapMode::all_plots;
   return {};
 }

@@ -104,8 +104,8 @@ void write_marker_attributes(FitWrite& fit) {
   const GraphState& state = fit.state;
   // Markers take the run's default style in the two cycling modes that draw fits with markers.
   std::string default_style;
-  if (state.cycling_mode == kCyclingManyFits) default_style = graph_data_style(state);
-  if (state.cycling_mode == kCyclingTwoFits) default_style = numbered_style(state, "GraphFit");
+  if (state.cycling_mode == CyclingMode::many_fits) default_style = graph_data_style(state);
+  if (state.cycling_mode == CyclingMode::two_fits) default_style = numbered_style(state, "GraphFit");
   const BundleSpec& marker = fit.table.marker;
   if (bundle_has_members(fit.options, marker) || fit.options.given(marker.style_option)) {
     (void)write_attribute_bundle(fit.out, fit.options, marker, default_style);

@@ -69,6 +69,7 @@ int32_t unit_of(const StatementOptions& options, int32_t unit_option) {
 
 struct TextBundle {
   int32_t style, color, size, size_unit, family, weight, style_code;
+  int32_t bold, italic;  // the weight's code of BOLD, the style's of ITALIC
 };
 
 bool has_members(const StatementOptions& options, const TextBundle& bundle) {
@@ -87,9 +88,10 @@ void write_members(TemplateOut& out, const StatementOptions& options, const Text
     out.text(" Family=").quoted_text(options.text(bundle.family));
   else if (unicode)
     out.text(" ").text(kUnicodeFamily);
-  if (options.given(bundle.weight)) out.text(" Weight=").text(font_weight_word(options.code(bundle.weight)));
+  if (options.given(bundle.weight))
+    out.text(" Weight=").text(font_weight_word(options.code(bundle.weight), bundle.bold));
   if (options.given(bundle.style_code))
-    out.text(" Style=").text(font_style_word(options.code(bundle.style_code)));
+    out.text(" Style=").text(font_style_word(options.code(bundle.style_code), bundle.italic));
 }
 
 void write_title_bundle(TemplateOut& out, const StatementOptions& options, const TextBundle& bundle,
@@ -166,9 +168,10 @@ host::Status tpl_write_inset(const StatementNode& statement, GraphState& state, 
   if (background) out.text(" BackgroundColor=").color(options.text(table.back_color));
   if (background || tpl::has_flag(&statement, static_cast<unsigned>(table.opaque_flag)))
     out.text(" Opaque=true");
-  const int32_t position = options.holds_number(table.position) ? options.code(table.position) : 0;
-  if (position >= 1 && static_cast<size_t>(position) < table.positions.size())
-    out.text(table.positions[static_cast<size_t>(position)]);
+  const std::string_view place =
+      options.holds_number(table.position) ? enum_word_of(table.positions, options.code(table.position)) : "";
+  if (!place.empty())
+    out.text(place);
   else if (!options.given(table.position))
     out.text(kAutoAlign);
   out.text(";");
@@ -180,10 +183,11 @@ host::Status tpl_write_inset(const StatementNode& statement, GraphState& state, 
     out.text(" Entry");
     write_rich(out, context, title);
     out.text(" /");
-    write_title_bundle(out, options,
-                       {table.title_attrs, table.title_color, table.title_size, table.title_size_unit,
-                        table.title_family, table.title_weight, table.title_style},
-                       unicode);
+    write_title_bundle(
+        out, options,
+        {table.title_attrs, table.title_color, table.title_size, table.title_size_unit, table.title_family,
+         table.title_weight, table.title_style, table.title_bold, table.title_italic},
+        unicode);
     out.text(";");
   }
 
@@ -203,8 +207,9 @@ host::Status tpl_write_inset(const StatementNode& statement, GraphState& state, 
   }
   out.text(";");
 
-  const TextBundle entry_bundle{table.text_attrs,  table.text_color,  table.text_size, table.text_size_unit,
-                                table.text_family, table.text_weight, table.text_style};
+  const TextBundle entry_bundle{table.text_attrs,     table.text_color,  table.text_size,
+                                table.text_size_unit, table.text_family, table.text_weight,
+                                table.text_style,     table.text_bold,   table.text_italic};
   const int32_t label_align = options.holds_number(table.label_align) ? options.code(table.label_align) : 0;
   const int32_t value_align = options.holds_number(table.value_align) ? options.code(table.value_align) : 0;
   const EnumWord align_words[] = {{table.align.left, " halign=left"},

@@ -15,6 +15,7 @@
 #include "host/object_handles.h"
 #include "host/status.h"
 #include "template/graph_state.h"
+#include "template/plot/option_rows.h"
 
 // LEFT, CENTER and RIGHT of LABELALIGN= and VALUEALIGN=.
 struct InsetAlignCodes {
@@ -37,17 +38,20 @@ struct InsetTable {
   int32_t pairs;  // collection of atoms: label 1, value 1, label 2, ...
   int32_t position;
   int32_t title;
-  // The title's text bundle: style element and members.
+  // The title's text bundle: style element and members, and the codes of BOLD and ITALIC of
+  // its weight and style.
   int32_t title_attrs, title_color, title_size, title_size_unit, title_family, title_weight, title_style;
+  int32_t title_bold, title_italic;
   // The entries' text bundle.
   int32_t text_attrs, text_color, text_size, text_size_unit, text_family, text_weight, text_style;
+  int32_t text_bold, text_italic;
   int32_t label_align, value_align;
   InsetAlignCodes align;  // the codes of both
   int32_t back_color;
   int border_flag;  // of the statement copy
   int opaque_flag;  // of the statement itself
-  // The place by POSITION= code (index 0 unused).
-  std::span<const std::string_view> positions;
+  // The place of each POSITION= code.
+  std::span<const EnumWord> positions;
   host::MessageRef<> needs_unicode_font;
 };
 

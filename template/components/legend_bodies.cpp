@@ -22,8 +22,8 @@ void write_text_bundle(TemplateOut& out, const StatementOptions& options, std::s
   const std::array<BundleMemberSlot, 5> members{{{color, slots.color},
                                                  {size, slots.size, slots.size_unit},
                                                  {family, slots.family},
-                                                 {weight, slots.weight},
-                                                 {style, slots.font_style}}};
+                                                 tpl_weight_member(slots.weight, slots.bold),
+                                                 tpl_style_member(slots.font_style, slots.italic)}};
   (void)write_attribute_bundle(out, options, {name, slots.style, members});
 }
 

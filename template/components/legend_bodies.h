@@ -21,9 +21,11 @@ class TemplateOut;
 // refused with a warning.
 inline constexpr int32_t kMaxGradientLegends = 4;
 
-// A text style bundle of a legend statement: its style element and members.
+// A text style bundle of a legend statement: its style element and members, with the codes
+// of BOLD and ITALIC of its weight and style.
 struct LegendTextSlots {
   int32_t style, color, size, size_unit, family, weight, font_style;
+  int32_t bold, italic;
 };
 
 // The words of TYPE= and SORTORDER= of LEGEND, and of EXTRACTSCALE= of GRADLEGEND, over a
@@ -65,10 +67,12 @@ struct DiscreteLegendTable {
 // The tables under a procedure's generated option names, `opt` being the namespace of its
 // grammar header: both procedures' legend statements have these options alike, and a
 // namespace cannot be a template argument. The procedure's own message goes with them.
-#define VU_LEGEND_TEXT_SLOTS(slot, bundle)                                             \
-  LegendTextSlots {                                                                    \
-    slot::bundle, slot::bundle##_color, slot::bundle##_size, slot::bundle##_size_unit, \
-        slot::bundle##_family, slot::bundle##_weight, slot::bundle##_style             \
+#define VU_LEGEND_TEXT_SLOTS(statement, bundle)                                               \
+  LegendTextSlots {                                                                           \
+    statement::slot::bundle, statement::slot::bundle##_color, statement::slot::bundle##_size, \
+        statement::slot::bundle##_size_unit, statement::slot::bundle##_family,                \
+        statement::slot::bundle##_weight, statement::slot::bundle##_style,                    \
+        statement::code::bundle##_weight_bold, statement::code::bundle##_style_italic         \
   }
 #define VU_LEGEND_OUTER_PAD_SLOTS(slot)                                                               \
   PadSlots {                                                                                          \
@@ -80,10 +84,9 @@ struct DiscreteLegendTable {
   DiscreteLegendTable {                                                                                    \
     .slot_count = opt::legend::slot_count, .names = opt::legend::slot::names,                              \
     .across = opt::legend::slot::across, .down = opt::legend::slot::down, .type = opt::legend::slot::type, \
-    .title = opt::legend::slot::title, .title_attrs = VU_LEGEND_TEXT_SLOTS(opt::legend::slot, titleattrs), \
-    .value_attrs = VU_LEGEND_TEXT_SLOTS(opt::legend::slot, valueattrs),                                    \
-    .exclude = opt::legend::slot::exclude, .sort_order = opt::legend::slot::sortorder,                     \
-    .type_words = tpl_legend_type_words<opt::legend::names>,                                               \
+    .title = opt::legend::slot::title, .title_attrs = VU_LEGEND_TEXT_SLOTS(opt::legend, titleattrs),       \
+    .value_attrs = VU_LEGEND_TEXT_SLOTS(opt::legend, valueattrs), .exclude = opt::legend::slot::exclude,   \
+    .sort_order = opt::legend::slot::sortorder, .type_words = tpl_legend_type_words<opt::legend::names>,   \
     .sort_order_words = tpl_legend_sort_order_words<opt::legend::names>,                                   \
     .line_length = opt::legend::slot::linelength, .line_length_unit = opt::legend::slot::linelength_unit,  \
     .fill_height = opt::legend::slot::fillheight, .fill_height_unit = opt::legend::slot::fillheight_unit,  \
@@ -120,17 +123,16 @@ struct ContinuousLegendTable {
   int no_title, extract_scale_flag, integer, border, no_border;
 };
 
-#define VU_CONTINUOUS_LEGEND_TABLE(opt)                                                                    \
-  ContinuousLegendTable {                                                                                  \
-    .slot_count = opt::gradlegend::slot_count, .plot = opt::gradlegend::slot::plot,                        \
-    .title = opt::gradlegend::slot::title,                                                                 \
-    .title_attrs = VU_LEGEND_TEXT_SLOTS(opt::gradlegend::slot, titleattrs),                                \
-    .extract_scale = opt::gradlegend::slot::extractscale,                                                  \
-    .extract_scale_words = tpl_legend_extract_scale_words<opt::gradlegend::names>,                         \
-    .outer_pad = VU_LEGEND_OUTER_PAD_SLOTS(opt::gradlegend::slot),                                         \
-    .no_title = opt::gradlegend::flag::notitle, .extract_scale_flag = opt::gradlegend::flag::extractscale, \
-    .integer = opt::gradlegend::flag::integer, .border = opt::gradlegend::flag::border,                    \
-    .no_border = opt::gradlegend::flag::noborder,                                                          \
+#define VU_CONTINUOUS_LEGEND_TABLE(opt)                                                                      \
+  ContinuousLegendTable {                                                                                    \
+    .slot_count = opt::gradlegend::slot_count, .plot = opt::gradlegend::slot::plot,                          \
+    .title = opt::gradlegend::slot::title, .title_attrs = VU_LEGEND_TEXT_SLOTS(opt::gradlegend, titleattrs), \
+    .extract_scale = opt::gradlegend::slot::extractscale,                                                    \
+    .extract_scale_words = tpl_legend_extract_scale_words<opt::gradlegend::names>,                           \
+    .outer_pad = VU_LEGEND_OUTER_PAD_SLOTS(opt::gradlegend::slot),                                           \
+    .no_title = opt::gradlegend::flag::notitle, .extract_scale_flag = opt::gradlegend::flag::extractscale,   \
+    .integer = opt::gradlegend::flag::integer, .border = opt::gradlegend::flag::border,                      \
+    .no_border = opt::gradlegend::flag::noborder,                                                            \
   }
 
 // What a procedure writes of its own around each continuous legend.

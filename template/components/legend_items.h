@@ -40,6 +40,7 @@ struct LegendItemTable {
 #define VU_DEFINE_LEGEND_ITEM_TABLE(table, opt, empty)                                                   \
   namespace table##_members {                                                                            \
     namespace item = opt::legenditem::slot;                                                              \
+    namespace codes = opt::legenditem::code;                                                             \
     using enum BundleMember;                                                                             \
     constexpr BundleMemberSlot fill[] = {{color, item::fillattrs_color},                                 \
                                          {transparency, item::fillattrs_transparency}};                  \
@@ -54,16 +55,18 @@ struct LegendItemTable {
     constexpr BundleMemberSlot marker[] = {{color, item::markerattrs_color},                             \
                                            {symbol, item::markerattrs_symbol},                           \
                                            {size, item::markerattrs_size, item::markerattrs_size_unit}}; \
-    constexpr BundleMemberSlot text[] = {{color, item::textattrs_color},                                 \
-                                         {size, item::textattrs_size, item::textattrs_size_unit},        \
-                                         {family, item::textattrs_family},                               \
-                                         {weight, item::textattrs_weight},                               \
-                                         {style, item::textattrs_style}};                                \
-    constexpr BundleMemberSlot label[] = {{color, item::labelattrs_color},                               \
-                                          {size, item::labelattrs_size, item::labelattrs_size_unit},     \
-                                          {family, item::labelattrs_family},                             \
-                                          {weight, item::labelattrs_weight},                             \
-                                          {style, item::labelattrs_style}};                              \
+    constexpr BundleMemberSlot text[] = {                                                                \
+        {color, item::textattrs_color},                                                                  \
+        {size, item::textattrs_size, item::textattrs_size_unit},                                         \
+        {family, item::textattrs_family},                                                                \
+        tpl_weight_member(item::textattrs_weight, codes::textattrs_weight_bold),                         \
+        tpl_style_member(item::textattrs_style, codes::textattrs_style_italic)};                         \
+    constexpr BundleMemberSlot label[] = {                                                               \
+        {color, item::labelattrs_color},                                                                 \
+        {size, item::labelattrs_size, item::labelattrs_size_unit},                                       \
+        {family, item::labelattrs_family},                                                               \
+        tpl_weight_member(item::labelattrs_weight, codes::labelattrs_weight_bold),                       \
+        tpl_style_member(item::labelattrs_style, codes::labelattrs_style_italic)};                       \
   }                                                                                                      \
   constexpr LegendItemTable table {                                                                      \
     .slot_count = opt::legenditem::slot_count, .type = opt::legenditem::slot::type,                      \

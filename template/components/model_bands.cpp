@@ -79,12 +79,12 @@ bool tpl_write_outline_fill_attrs(TemplateOut& out, const StatementOptions& opti
   return outline || fill;
 }
 
-FitStyle fit_style_of(uint32_t cycling_mode) {
+FitStyle fit_style_of(CyclingMode cycling_mode) {
   switch (cycling_mode) {
-    case kCyclingTwoFitsNoMarkers:
-    case kCyclingTwoFits: return FitStyle::fit;
-    case kCyclingManyFitsNoMarkers:
-    case kCyclingManyFits: return FitStyle::data;
+    case CyclingMode::two_fits_no_markers:
+    case CyclingMode::two_fits: return FitStyle::fit;
+    case CyclingMode::many_fits_no_markers:
+    case CyclingMode::many_fits: return FitStyle::data;
     default: return FitStyle::none;
   }
 }

@@ -42,7 +42,7 @@ bool tpl_write_outline_fill_attrs(TemplateOut& out, const StatementOptions& opti
 
 // Where a fit's plots take their default style elements from, by the cycling mode.
 enum class FitStyle : uint8_t { none, fit, data };
-FitStyle fit_style_of(uint32_t cycling_mode);
+FitStyle fit_style_of(CyclingMode cycling_mode);
 // "GraphData%d" of the run's style index.
 std::string graph_data_style(const GraphState& state);
 // "GraphFit" for the first fit, "GraphFit2" after it; the same for "GraphConfidence".

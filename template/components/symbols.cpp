@@ -126,8 +126,8 @@ host::Status tpl_write_symbol_definition(StatementNode* statement, TemplateOut& 
     if (family || weight || style) {
       out.text("(");
       if (family) out.option("Family").quoted_text(slot_text(slots[numbers.family]));
-      if (weight) out.option("Weight").text(font_weight_word(slot_code(slots[numbers.weight])));
-      if (style) out.option("Style").text(font_style_word(slot_code(slots[numbers.style])));
+      if (weight) out.option("Weight").text(font_weight_word(slot_code(slots[numbers.weight]), numbers.bold));
+      if (style) out.option("Style").text(font_style_word(slot_code(slots[numbers.style]), numbers.italic));
       out.text(")");
     }
   }

@@ -26,6 +26,8 @@ struct SymbolSlots {
   int family;
   int weight;
   int style;
+  int bold;    // WEIGHT='s code of BOLD
+  int italic;  // STYLE='s code of ITALIC
 };
 
 // The table under a procedure's generated option names, `opt` being the namespace of its
@@ -38,7 +40,8 @@ struct SymbolSlots {
     .voffset = opt::symbol::slot::voffset, .text_style_element = opt::symbol::slot::textattrs,               \
     .scale = opt::symbol::slot::scale, .rotate = opt::symbol::slot::rotate, .name = opt::symbol::slot::name, \
     .family = opt::symbol::slot::textattrs_family, .weight = opt::symbol::slot::textattrs_weight,            \
-    .style = opt::symbol::slot::textattrs_style,                                                             \
+    .style = opt::symbol::slot::textattrs_style, .bold = opt::symbol::code::textattrs_weight_bold,           \
+    .italic = opt::symbol::code::textattrs_style_italic,                                                     \
   }
 
 // CHAR=ALPHA .. OMEGA_U: value v names entry v - 1.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/dataset.h"
+#include "host/render_objects.h"
 #include "template/data/range_safe.h"
 #include "template/data/summary_engine.h"
 #include "template/template_status.h"
@@ -151,7 +152,7 @@ host::Status data_compute_percent_totals(HostObject* manager, GraphState& state,
     const host::Status closed = engine.close_results();
     return read.failed() ? read : closed;
   };
-  host::Status passed = summary::set_manager_state(manager, 1);
+  host::Status passed = host::set_manager_state(manager, host::ManagerState::running);
   while (passed.ok() && host::view_next_group(state.input_data)) {
     passed = engine.run();
     if (passed.failed()) break;
@@ -164,7 +165,7 @@ host::Status data_compute_percent_totals(HostObject* manager, GraphState& state,
   if (passed.ok()) passed = appended;
   if (passed.ok() && unit.decimals_wanted)
     state.pct_decimals = percent_decimals_for_share(unit.largest_share);
-  const host::Status reset = summary::set_manager_state(manager, 0);
+  const host::Status reset = host::set_manager_state(manager, host::ManagerState::idle);
   const host::Status rewound = host::view_rewind(state.input_data, host::RewindMode::FirstObservation);
   const host::Status released = engine.release();
   for (const host::Status& step : {reset, rewound, released})

@@ -30,17 +30,18 @@ bool is_character_type(int32_t type) {
 }
 
 RenderState::RenderState(HostObject* manager) : manager_(manager) {
-  status_ = host::set_render_state(manager_, 1);
+  status_ = host::set_manager_state(manager_, host::ManagerState::running);
 }
 
 RenderState::~RenderState() {
   if (!ended_)
-    (void)host::set_render_state(manager_, 0);  // a pass that stopped early already has its failure
+    (void)host::set_manager_state(
+        manager_, host::ManagerState::idle);  // a pass that stopped early already has its failure
 }
 
 host::Status RenderState::end() {
   ended_ = true;
-  return host::set_render_state(manager_, 0);
+  return host::set_manager_state(manager_, host::ManagerState::idle);
 }
 
 host::Status feed_group_rows(GraphState& graph) {

@@ -3,7 +3,7 @@
 namespace summary_step_detail {
 
 host::Status SummaryStep::category_order_pass() {
-  if (state_.category_order <= 3 || state_.order_column == nullptr || state_.group_var == 0 ||
+  if (!orders_by_response(state_.category_order) || state_.order_column == nullptr || state_.group_var == 0 ||
       state_.group_var == state_.category_var)
     return {};
   int32_t variable = 0;
@@ -60,7 +60,7 @@ host::Status SummaryStep::category_order_pass() {
     const host::Status closed = engine.close_results();
     return status.failed() ? status : closed;
   };
-  host::Status passed = summary::set_manager_state(manager_, 1);
+  host::Status passed = host::set_manager_state(manager_, host::ManagerState::running);
   while (passed.ok() && host::view_next_group(state_.input_data)) {
     host::Map map;
     passed = host::Map::create(map, root_);
@@ -70,7 +70,7 @@ host::Status SummaryStep::category_order_pass() {
     if (passed.failed()) break;
     passed = read_group(cat_sort_maps_.back());
   }
-  const host::Status reset = summary::set_manager_state(manager_, 0);
+  const host::Status reset = host::set_manager_state(manager_, host::ManagerState::idle);
   const host::Status rewound = host::view_rewind(state_.input_data, host::RewindMode::FirstObservation);
   const host::Status released = engine.release();
   for (const host::Status& step : {reset, rewound, released})

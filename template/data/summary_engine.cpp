@@ -250,12 +250,6 @@ void* Engine::allocate(int64_t size) {
   return block;
 }
 
-host::Status set_manager_state(HostObject* manager, int32_t state) {
-  host::Args args;
-  args.int32(host::key::state, state);
-  return host::invoke(manager, host::method::set_state, args);
-}
-
 bool same_category(const unsigned char* a, const unsigned char* b, bool numeric, int32_t length) {
   if (!numeric) return std::memcmp(a, b, static_cast<size_t>(length)) == 0;
   double x, y;

@@ -27,7 +27,7 @@ enum HostStat : int32_t {
   kMedian = 35,
 };
 
-// PCTLEVEL codes.
+// The levels of the percent totals; each procedure names the PCTLEVEL= code of each.
 enum PctLevel : int32_t { kPctGraph = 1, kPctBy = 2, kPctCell = 3, kPctGroup = 4 };
 
 // Where the BY groups of a run begin and end among the groups of the input view that the
@@ -117,9 +117,6 @@ class Engine {
   host::Status row(uint32_t method, int64_t table, bool& end, double& frequency);
   host::Object object_;
 };
-
-// Manager state 433 around a summary run.
-host::Status set_manager_state(HostObject* manager, int32_t state);
 
 // Category values of two result rows are the same: numeric as doubles (two missing values
 // are equal, a missing and a present one differ), character by their bytes.

@@ -34,8 +34,8 @@ host::Status add_address(host::List& list, const void* address) {
 }  // namespace
 
 const StatRow& stat_row(int32_t stat) {
-  if (stat < 1) return kStatRows[0];
-  const int32_t plain = stat >= kColorStatSum ? stat - (kColorStatSum - kStatSum) : stat;
+  if (stat == kStatNone) return kStatRows[0];
+  const int32_t plain = plain_statistic(stat);
   for (const StatRow& row : kStatRows)
     if (row.stat == plain) return row;
   return kStatRows[2];

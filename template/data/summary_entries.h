@@ -13,6 +13,7 @@
 
 // Statistic of a summary entry; 11 to 15 are the same statistics of a colour response.
 enum StatCode : int32_t {
+  kStatNone = 0,
   kStatSum = 1,
   kStatMean = 2,
   kStatFrequency = 3,
@@ -24,6 +25,27 @@ enum StatCode : int32_t {
   kColorStatPercent = 14,
   kColorStatMedian = 15,
 };
+// Each colour statistic with the plain statistic it is of a colour response.
+struct ColorStatistic {
+  StatCode color;
+  StatCode plain;
+};
+inline constexpr ColorStatistic kColorStatistics[] = {{kColorStatSum, kStatSum},
+                                                      {kColorStatMean, kStatMean},
+                                                      {kColorStatFrequency, kStatFrequency},
+                                                      {kColorStatPercent, kStatPercent},
+                                                      {kColorStatMedian, kStatMedian}};
+constexpr bool is_color_statistic(int32_t stat) {
+  for (const ColorStatistic& row : kColorStatistics)
+    if (row.color == stat) return true;
+  return false;
+}
+// The plain statistic of a colour statistic; any other as it is.
+constexpr int32_t plain_statistic(int32_t stat) {
+  for (const ColorStatistic& row : kColorStatistics)
+    if (row.color == stat) return row.plain;
+  return stat;
+}
 
 enum SummaryPlotKind : int32_t {
   kSummaryBar = 1,
@@ -48,11 +70,11 @@ struct StatRow {
   bool percent = false;
   bool median = false;
 };
-// The row of a statistic; statistics below 1 read as "Sum", unknown ones as "Frequency".
+// The row of a statistic; none (0) reads as "Sum", an unknown one as "Frequency".
 const StatRow& stat_row(int32_t stat);
 
 // The word of a statistic in summary column names: "Sum", "Mean", "Frequency",
-// "Percent", "Median" (below 1 "Sum", any other value "Frequency").
+// "Percent", "Median" (none "Sum", any other value "Frequency").
 std::string_view stat_column_word(int32_t stat);
 
 // Longest response name part of a summary column name.

@@ -149,7 +149,7 @@ host::Status SummaryStep::tell_nothing_drawn() {
   std::vector<const Plot*> without_values;
   for (Plot& plot : plots_) {
     if (!no_row && !plot.drew && chart_keyword(plot.kind) != nullptr && plot.response > 0 &&
-        plot.stat <= kStatMedian)
+        !is_color_statistic(plot.stat))
       without_values.push_back(&plot);
     plot.drew = false;  // the next group starts afresh
   }

@@ -67,7 +67,8 @@ host::Status SummaryStep::add_class(uint32_t variable, bool is_category) {
     order = summary::category_class_order(state_.category_order);
     VU_TRY(prepare_category_values(*info));
   } else {
-    if (state_.group_display > 1) stacking_ = false;
+    if (state_.group_display == kGroupDisplayCluster || state_.group_display == kGroupDisplayOverlay)
+      stacking_ = false;
     order = summary::group_class_order(static_cast<int32_t>(state_.group_order), state_.category_order);
   }
   if (order.descending) descending_ = true;
@@ -99,7 +100,7 @@ host::Status SummaryStep::prepare_category_values(const VarInfo& info) {
         load(format_name, info.format_width, info.format_decimals);
         VU_TRY(host::List::create(formatted_values_, root_));
       }
-    } else if (state_.category_order > kOrderUnformatted) {
+    } else if (orders_by_response(state_.category_order)) {
       if (!format_name.empty())
         load(format_name, info.format_width, info.format_decimals);
       else
@@ -141,7 +142,7 @@ host::Status SummaryStep::add_limits(Plot& plot, int32_t n, int64_t variable_han
   }
   const int64_t s = offset_;
   const bool both = limit_spec.sides != kLimitsUpper && limit_spec.sides != kLimitsLower;
-  if (limit_spec.limit_stat <= kLimitStatClm) {
+  if (limit_spec.limit_stat == kLimitStatClm) {
     if (both) {
       VU_TRY(engine_.request(analysis_, summary::kUpperClm, variable_handle, s, false));
       VU_TRY(engine_.request(analysis_, summary::kLowerClm, variable_handle, s + 8, false));

@@ -112,7 +112,7 @@ void SummaryStep::widen_extents(const unsigned char* row) {
     flush_stacks();
   for (size_t i = 0; i < plots_.size(); ++i) {
     Plot& plot = plots_[i];
-    if (plot.stat > 10 || plot.stat_offset < 0) continue;
+    if (is_color_statistic(plot.stat) || plot.stat_offset < 0) continue;
     const bool second = plot.axis == 2;
     const uint8_t role = second ? kRoleY2 : kRoleY;
     const double v =

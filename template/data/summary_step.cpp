@@ -55,7 +55,7 @@ host::Status SummaryStep::summarize_group(HostAtom reference) {
 
 host::Status SummaryStep::by_loop() {
   extents_.reset();
-  VU_TRY(summary::set_manager_state(manager_, 1));
+  VU_TRY(host::set_manager_state(manager_, host::ManagerState::running));
   const HostAtom table_class = host::make_atom("base.document.table");
   VU_TRY(start_missing_count());
   while (host::view_next_group(state_.input_data)) {
@@ -84,8 +84,8 @@ host::Status SummaryStep::by_loop() {
       if (status.ok()) status = taken;
     }
     if (status.ok() && state_.pct_level == summary::kPctGroup) group_new_unit_ = true;
-    if (status.ok() && group_rows_ > 0 && state_.category_order > 3 && state_.order_column != nullptr &&
-        reference != nullptr)
+    if (status.ok() && group_rows_ > 0 && orders_by_response(state_.category_order) &&
+        state_.order_column != nullptr && reference != nullptr)
       status = resort(reference);
     if (status.ok()) status = result_.add(host::Value::atom(group_rows_ > 0 ? reference : nullptr));
     // The group's last stacks are closed here: the next group starts its own.
@@ -106,7 +106,7 @@ host::Status SummaryStep::run() {
   host::Status status = category_order_pass();
   if (status.ok()) status = set_up();
   if (status.ok()) status = by_loop();
-  const host::Status reset = summary::set_manager_state(manager_, 0);
+  const host::Status reset = host::set_manager_state(manager_, host::ManagerState::idle);
   if (status.ok()) status = reset;
   cat_sort_maps_.clear();
   (void)formatted_values_.reset();

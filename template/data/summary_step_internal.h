@@ -19,6 +19,7 @@
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/object_keys.h"
+#include "host/render_objects.h"
 #include "template/data/percent_totals.h"
 #include "template/data/range_safe.h"
 #include "template/data/sorted_views.h"

@@ -52,16 +52,20 @@ void write_member(TemplateOut& out, const StatementOptions& options, const Bundl
       // A family is user text inside a quoted string: escaped like every other such text.
       out.quoted_text(options.text(slot.option));
       break;
-    case BundleMember::weight: out.text(font_weight_word(options.code(slot.option))); break;
-    case BundleMember::style: out.text(font_style_word(options.code(slot.option))); break;
+    case BundleMember::weight:
+      out.text(font_weight_word(options.code(slot.option), slot.emphasis_code));
+      break;
+    case BundleMember::style: out.text(font_style_word(options.code(slot.option), slot.emphasis_code)); break;
     case BundleMember::pattern_name: out.text(options.text(slot.option)); break;
   }
 }
 
 }  // namespace
 
-std::string_view font_weight_word(int32_t code) { return code == 2 ? "bold" : "normal"; }
-std::string_view font_style_word(int32_t code) { return code == 2 ? "italic" : "normal"; }
+std::string_view font_weight_word(int32_t code, int32_t bold) { return code == bold ? "bold" : "normal"; }
+std::string_view font_style_word(int32_t code, int32_t italic) {
+  return code == italic ? "italic" : "normal";
+}
 
 bool bundle_has_members(const StatementOptions& options, const BundleSpec& bundle_spec) {
   for (const BundleMemberSlot& slot : bundle_spec.members)

@@ -23,7 +23,8 @@ enum class BundleMember : uint8_t {
   pattern_name,  // " Pattern=" and a fill pattern name as given (L1, R3, X5)
 };
 
-// One member of a bundle: the option that holds it and, for sizes, the option of its unit.
+// One member of a bundle: the option that holds it and, for sizes, the option of its unit;
+// for a weight the option's code of BOLD, for a style its code of ITALIC.
 // A member with a fallback value is written with that value in its place when its option
 // is absent and the member list is written (the fallback alone never opens the list).
 struct BundleMemberSlot {
@@ -31,7 +32,16 @@ struct BundleMemberSlot {
   int32_t option;
   int32_t unit_option = 0;
   std::string_view fallback = {};
+  int32_t emphasis_code = 0;
 };
+// The weight member of option `option` whose BOLD is `bold`; the style member whose ITALIC is
+// `italic`.
+constexpr BundleMemberSlot tpl_weight_member(int32_t option, int32_t bold) {
+  return {.member = BundleMember::weight, .option = option, .emphasis_code = bold};
+}
+constexpr BundleMemberSlot tpl_style_member(int32_t option, int32_t italic) {
+  return {.member = BundleMember::style, .option = option, .emphasis_code = italic};
+}
 
 // The two known departures from the plain form.
 enum BundleForm : uint8_t {
@@ -56,6 +66,7 @@ bool bundle_has_members(const StatementOptions& options, const BundleSpec& bundl
 bool write_attribute_bundle(TemplateOut& out, const StatementOptions& options, const BundleSpec& bundle_spec,
                             std::string_view default_style = {});
 
-// The word of a font weight (2 bold, any other normal) and a font style (2 italic).
-std::string_view font_weight_word(int32_t code);
-std::string_view font_style_word(int32_t code);
+// The word of a font weight ("bold" for the option's code of BOLD, "normal" for any other)
+// and of a font style ("italic" for its code of ITALIC).
+std::string_view font_weight_word(int32_t code, int32_t bold);
+std::string_view font_style_word(int32_t code, int32_t italic);

@@ -31,7 +31,7 @@ host::Status label_statistic(GraphState& state, const StatementOptions& options,
     VU_TRY(summary_entry_count(state, count));
     const int32_t colour_stat =
         options.holds_number(table.colorstat_option) ? options.code(table.colorstat_option) : kColorStatSum;
-    label = {colour_stat - (kColorStatSum - kStatSum), count};
+    label = {plain_statistic(colour_stat), count};
     return {};
   }
   label = {options.holds_number(table.stat_option) ? options.code(table.stat_option) : kStatSum,

@@ -143,7 +143,7 @@ host::Status tpl_write_group_role_row(TemplateOut& out, GraphState& state, const
                            .key = upper,
                            .unknown_id = &unknown_id,
                            .mismatch = &mismatch,
-                           .automatic = state.group_map_mode == 1};
+                           .automatic = state.group_map_mode == GroupMapMode::all_plots};
   return tpl_write_group_attr_role(out, state, table, role);
 }
 

@@ -25,14 +25,14 @@ bool write_group_display(TemplateOut& out, const StatementOptions& options, Grap
 
 void write_group_order(TemplateOut& out, const StatementOptions& options, GraphState& state,
                        const GroupLayoutTable& table, const GroupLayoutPlot& plot) {
-  if (options.holds_number(table.group_order) && state.category_order < kOrderResponseAscending) {
+  if (options.holds_number(table.group_order) && !orders_by_response(state.category_order)) {
     write_enum_word_row(out, options, {table.group_order, "grouporder", kGroupOrderWords});
     state.group_order = static_cast<uint32_t>(options.code(table.group_order));
     return;
   }
   // Categories ordered by a response keep the groups in the order the summary gives them.
   if (state.input_unusable != 0 && plot.summarized && plot.group_given &&
-      state.category_order >= kOrderResponseAscending) {
+      orders_by_response(state.category_order)) {
     out.text(" grouporder=_InternalData");
     state.group_order = kGroupOrderData;
   }

@@ -34,7 +34,7 @@ void write_group_layout(PlotWriteContext& context, const LimitOverlayTable& tabl
   const std::string_view display =
       enum_word_of(kGroupDisplayWords, static_cast<int32_t>(state.group_display));
   if (!display.empty()) out.text(" groupdisplay=").text(display);
-  if (options.holds_number(table.grouporder_option) && state.category_order < kOrderResponseAscending) {
+  if (options.holds_number(table.grouporder_option) && !orders_by_response(state.category_order)) {
     const int32_t order = options.code(table.grouporder_option);
     const std::string_view word = enum_word_of(kGroupOrderWords, order);
     if (!word.empty()) out.text(" grouporder=").text(word);
@@ -54,8 +54,8 @@ void write_error_bar_attributes(PlotWriteContext& context, const LimitOverlayTab
     out.text(" ErrorBarAttrs=(color=").color(options.text(table.line_color_option)).text(")");
   } else if (options.given(table.line_attrs_option)) {
     out.text(" ErrorBarAttrs=(color=").text(options.text(table.line_attrs_option)).text(":contrastcolor)");
-  } else if ((context.line_style_default || !table.contrast_after_line_default) && state.cycling_mode == 6 &&
-             state.group_var == 0) {
+  } else if ((context.line_style_default || !table.contrast_after_line_default) &&
+             state.cycling_mode == CyclingMode::lines && state.group_var == 0) {
     out.text(" errorBarAttrs=(color=GraphData")
         .integer(state.style_index + table.contrast_style_offset)
         .text(":contrastcolor)");

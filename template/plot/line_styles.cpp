@@ -2,18 +2,18 @@
 
 #include "template/text/template_out.h"
 
-LineStyleDefault tpl_line_style_default(uint32_t cycling_mode, const LineStylePlot& plot) {
+LineStyleDefault tpl_line_style_default(CyclingMode cycling_mode, const LineStylePlot& plot) {
   switch (cycling_mode) {
-    case 6:  // several line charts
+    case CyclingMode::lines:
       if (plot.line_chart && !plot.grouped) return LineStyleDefault::graph_data;
       break;
-    case 7:  // several ellipses
+    case CyclingMode::ellipses:
       if (plot.ellipse) return LineStyleDefault::graph_data;
       break;
-    case 5:  // more than two density curves
+    case CyclingMode::many_densities:
       if (plot.density && !plot.grouped) return LineStyleDefault::graph_data;
       break;
-    case 4:  // two density curves
+    case CyclingMode::two_densities:
       if (plot.density && !plot.grouped) return LineStyleDefault::graph_fit;
       break;
     default: break;

@@ -25,7 +25,7 @@ struct LineStylePlot {
   bool grouped = false;  // the run records a group variable: the groups cycle instead
 };
 
-LineStyleDefault tpl_line_style_default(uint32_t cycling_mode, const LineStylePlot& plot);
+LineStyleDefault tpl_line_style_default(CyclingMode cycling_mode, const LineStylePlot& plot);
 // "GraphData" and the style index, or "GraphFit" for the first index and "GraphFit2" after
 // it; empty for none.
 std::string tpl_line_style_name(LineStyleDefault kind, int32_t style_index);

@@ -36,7 +36,8 @@ void tpl_write_plot_markers(PlotWriteContext& context, const MarkerTable& table)
   const GraphState& state = context.state;
   const MarkerPlot plot{
       .draws_markers = context.element < ElementKind::fills,
-      .cycles = state.cycling_mode == 6 && context.has(kMarkSummarizedLine) && state.group_var == 0,
+      .cycles = state.cycling_mode == CyclingMode::lines && context.has(kMarkSummarizedLine) &&
+                state.group_var == 0,
       .style_index = state.style_index,
       .dot_default = context.is(PlotKind::dot) && state.group_var == 0 && !state.flag(table.cycle_attrs_mark),
       .marker_char = context.marker_char};

@@ -15,8 +15,8 @@ inline constexpr BundleMemberSlot tpl_marker_char_members[] = {
     {BundleMember::color, Plot::slot::markercharattrs_color},
     {BundleMember::family, Plot::slot::markercharattrs_family},
     {BundleMember::size, Plot::slot::markercharattrs_size, Plot::slot::markercharattrs_size_unit},
-    {BundleMember::weight, Plot::slot::markercharattrs_weight},
-    {BundleMember::style, Plot::slot::markercharattrs_style}};
+    tpl_weight_member(Plot::slot::markercharattrs_weight, Plot::code::markercharattrs_weight_bold),
+    tpl_style_member(Plot::slot::markercharattrs_style, Plot::code::markercharattrs_style_italic)};
 template <class Plot>
 inline constexpr BundleMemberSlot tpl_marker_fill_members[] = {
     {BundleMember::color, Plot::slot::markerfillattrs_color}};
@@ -49,8 +49,8 @@ inline constexpr BundleMemberSlot tpl_segment_label_members[] = {
     {BundleMember::color, Plot::slot::seglabelattrs_color},
     {BundleMember::size, Plot::slot::seglabelattrs_size, Plot::slot::seglabelattrs_size_unit},
     {BundleMember::family, Plot::slot::seglabelattrs_family},
-    {BundleMember::weight, Plot::slot::seglabelattrs_weight},
-    {BundleMember::style, Plot::slot::seglabelattrs_style}};
+    tpl_weight_member(Plot::slot::seglabelattrs_weight, Plot::code::seglabelattrs_weight_bold),
+    tpl_style_member(Plot::slot::seglabelattrs_style, Plot::code::seglabelattrs_style_italic)};
 
 template <class Plot>
 inline constexpr BundleSpec tpl_marker_attrs{" Markerattrs=", Plot::slot::markerattrs,

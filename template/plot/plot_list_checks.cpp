@@ -152,12 +152,12 @@ CyclingMode tpl_choose_cycling_mode(const ProcStatement* procedure, const PlotLi
     }
     if (differs) break;
   }
-  if (second_plot && !differs) return kCyclingSameKeyword;
-  if (fits == 2) return no_markers ? kCyclingTwoFitsNoMarkers : kCyclingTwoFits;
-  if (fits > 2) return no_markers ? kCyclingManyFitsNoMarkers : kCyclingManyFits;
-  if (densities == 2) return kCyclingTwoDensities;
-  if (densities > 2) return kCyclingManyDensities;
-  if (lines > 1) return kCyclingLines;
-  if (ellipses > 1) return kCyclingEllipses;
-  return kCyclingNone;
+  if (second_plot && !differs) return CyclingMode::same_keyword;
+  if (fits == 2) return no_markers ? CyclingMode::two_fits_no_markers : CyclingMode::two_fits;
+  if (fits > 2) return no_markers ? CyclingMode::many_fits_no_markers : CyclingMode::many_fits;
+  if (densities == 2) return CyclingMode::two_densities;
+  if (densities > 2) return CyclingMode::many_densities;
+  if (lines > 1) return CyclingMode::lines;
+  if (ellipses > 1) return CyclingMode::ellipses;
+  return CyclingMode::none;
 }

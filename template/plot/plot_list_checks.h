@@ -9,21 +9,8 @@
 
 #include "host/abi_parse.h"
 #include "host/messages.h"
+#include "template/graph_state.h"
 #include "template/plot/plot_kind.h"
-
-// How the plots of a cell share the style elements.
-enum CyclingMode : uint32_t {
-  kCyclingNone = 0,
-  kCyclingSameKeyword = 1,
-  kCyclingTwoFitsNoMarkers = 2,
-  kCyclingManyFitsNoMarkers = 3,
-  kCyclingTwoDensities = 4,
-  kCyclingManyDensities = 5,
-  kCyclingLines = 6,
-  kCyclingEllipses = 7,
-  kCyclingTwoFits = 8,
-  kCyclingManyFits = 9,
-};
 
 // What the checks need of a procedure: its plot kinds, the flag of a fit drawn without
 // markers and the two messages of plots that cannot share a cell, each given the keywords of

@@ -61,18 +61,22 @@ inline constexpr EnumWord tpl_data_skin_words[] = {
     {Names::code::dataskin_gloss, "gloss"}, {Names::code::dataskin_matte, "matte"}};
 
 // The members of a text bundle (colour, size with its unit, family, weight, style) in the
-// order every text-attribute option writes them.
+// order every text-attribute option writes them; `bold` and `italic` are the weight's and the
+// style's codes of BOLD and ITALIC.
 constexpr std::array<BundleMemberSlot, 5> tpl_text_bundle_members(int32_t color, int32_t size,
                                                                   int32_t size_unit, int32_t family,
-                                                                  int32_t weight, int32_t style) {
+                                                                  int32_t weight, int32_t style, int32_t bold,
+                                                                  int32_t italic) {
   return {{{BundleMember::color, color},
            {BundleMember::size, size, size_unit},
            {BundleMember::family, family},
-           {BundleMember::weight, weight},
-           {BundleMember::style, style}}};
+           tpl_weight_member(weight, bold),
+           tpl_style_member(style, italic)}};
 }
 
-// The text bundle of option PREFIX (labelattrs, titleattrs, ...) in slot scope `scope`.
-#define VU_TEXT_BUNDLE_MEMBERS(scope, prefix)                                                     \
-  tpl_text_bundle_members(scope::prefix##_color, scope::prefix##_size, scope::prefix##_size_unit, \
-                          scope::prefix##_family, scope::prefix##_weight, scope::prefix##_style)
+// The text bundle of option PREFIX (labelattrs, titleattrs, ...) of a statement's names.
+#define VU_TEXT_BUNDLE_MEMBERS(names, prefix)                                            \
+  tpl_text_bundle_members(names::slot::prefix##_color, names::slot::prefix##_size,       \
+                          names::slot::prefix##_size_unit, names::slot::prefix##_family, \
+                          names::slot::prefix##_weight, names::slot::prefix##_style,     \
+                          names::code::prefix##_weight_bold, names::code::prefix##_style_italic)

@@ -72,7 +72,7 @@ host::Status tpl_write_summary_role(TemplateOut& out, int32_t response, GraphSta
 
   if (role != SummaryRole::value) {
     const HostAtom column_atom = host::make_atom(column);
-    if (state.category_order >= kOrderResponseAscending && state.order_column == nullptr) {
+    if (orders_by_response(state.category_order) && state.order_column == nullptr) {
       state.order_source_var = host::make_atom(name);
       state.order_column = column_atom;
       state.order_stat = static_cast<uint32_t>(stat);

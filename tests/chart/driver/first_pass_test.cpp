@@ -3,6 +3,7 @@
 
 #include "chart/first_pass.h"
 #include "chart/input_checks.h"
+#include "chart_options.h"
 #include "emulator/data/data_set.h"
 #include "emulator/dataservices/data_services.h"
 #include "host/services.h"
@@ -124,20 +125,20 @@ TEST_F(FirstPassTest, PlotKindsSetTheRunFlags) {
 
 TEST_F(FirstPassTest, FitAsFirstPrimaryAsksForGroupMapsUnlessNoMarkers) {
   first_pass("reg x=x y=y; scatter x=x y=y;");
-  EXPECT_EQ(run().graph.group_map_mode, 2u);
+  EXPECT_EQ(run().graph.group_map_mode, GroupMapMode::fits);
   run_.reset();
   first_pass("reg x=x y=y / nomarkers;");
-  EXPECT_EQ(run().graph.group_map_mode, 0u);
+  EXPECT_EQ(run().graph.group_map_mode, GroupMapMode::none);
 }
 
 TEST_F(FirstPassTest, CyclingIsDecidedUnlessNoCycleAttrs) {
   first_pass("scatter x=x y=y; scatter x=y y=x;");
-  EXPECT_EQ(run().graph.cycling_mode, 1u);
+  EXPECT_EQ(run().graph.cycling_mode, CyclingMode::same_keyword);
   EXPECT_EQ(run().graph.style_index, 1);
   run_.reset();
   parse("scatter x=x y=y; scatter x=y y=x;", "nocycleattrs");
   ASSERT_FALSE(chart_first_pass(run()).stopped());
-  EXPECT_EQ(run().graph.cycling_mode, 0u);
+  EXPECT_EQ(run().graph.cycling_mode, CyclingMode::none);
   EXPECT_EQ(run().graph.style_index, 0);
 }
 
@@ -161,8 +162,12 @@ TEST_F(FirstPassTest, TakenGradientLegendPositionMovesByTheDefaultRule) {
   EXPECT_EQ(position_of(body(1)), 1.0);
   EXPECT_EQ(position_of(body(2)), 3.0) << "moved to the first free of RIGHT, BOTTOM, TOP";
   EXPECT_EQ(position_of(body(3)), 5.0) << "RIGHT is taken now: BOTTOM";
-  for (int p : {1, 2, 3, 4, 5, 6, 8}) EXPECT_EQ(run().state.legends.legendPositionUsed[p], 1) << p;
-  EXPECT_EQ(run().state.legends.legendPositionUsed[7], 0);
+  namespace position = chart_options::legend::code;
+  for (int32_t p : {position::position_top, position::position_topright, position::position_right,
+                    position::position_bottomright, position::position_bottom, position::position_bottomleft,
+                    position::position_topleft})
+    EXPECT_TRUE(run().state.legends.legendPositionUsed.contains(p)) << p;
+  EXPECT_FALSE(run().state.legends.legendPositionUsed.contains(position::position_left));
 }
 
 TEST_F(FirstPassTest, AxisStatementsRecordTypesReversalLabelsAndBands) {
@@ -225,7 +230,7 @@ TEST_F(FirstPassTest, ResponseOrderWinsOverDiscreteOrderAndWarnsOnce) {
 
 TEST_F(FirstPassTest, HeatMapBinsAreClearedWhenAxisRangesAreShared) {
   parse("heatmap x=x y=y / showxbins; heatmap x=x y=y / showybins;");
-  run().state.uniform.axisScalesShared = true;
+  run().state.uniform.axis_scales_shared = true;
   EXPECT_FALSE(chart_first_pass(run()).stopped());
   EXPECT_EQ(messages(), Messages{"854-129"}) << "only the first heat map is looked at";
   EXPECT_FALSE(host::statement_flag_set(*body(0), 81));

@@ -313,7 +313,7 @@ TEST_F(PlotWriterTest, LimitOverlayOfLineCharts) {
 }
 
 TEST_F(PlotWriterTest, LimitOverlayAttributes) {
-  state_.cycling_mode = 6;
+  state_.cycling_mode = CyclingMode::lines;
   TestStatement cycled("VLINE");
   category_roles(cycled);
   cycled.number(opt::vbar::slot::stat, 2)

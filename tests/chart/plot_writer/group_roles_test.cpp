@@ -72,7 +72,7 @@ TEST_F(GroupRoleTest, AnotherIdentifierForTheSameVariableFallsBack) {
   ASSERT_EQ(message_ids(), std::vector<std::string>{"854-81"});
   EXPECT_EQ(message_args(0).at(0), "REGION");
 
-  state_.group_map_mode = 1;
+  state_.group_map_mode = GroupMapMode::all_plots;
   ASSERT_EQ(write(second), 0);
   EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=__ATTRVAR1__ LegendLabel=\"Cost\" NAME=\"NEEDLE2\";")
       << "automatic when shared";
@@ -115,7 +115,7 @@ TEST_F(GroupRoleTest, IdentifierCountsOnlyWithAUsableDataSet) {
 }
 
 TEST_F(GroupRoleTest, SharedGroupAttributesGiveOneAutomaticVariablePerGroupVariable) {
-  state_.group_map_mode = 1;
+  state_.group_map_mode = GroupMapMode::all_plots;
   TestStatement series("SERIES");
   series.variable(opt::plot::slot::x, kSales)
       .variable(opt::plot::slot::y, kCost)
@@ -144,7 +144,7 @@ TEST_F(GroupRoleTest, SharedGroupAttributesGiveOneAutomaticVariablePerGroupVaria
 }
 
 TEST_F(GroupRoleTest, GroupAttributesOfAFitPrimaryPlotDoNotMakeAutomaticVariables) {
-  state_.group_map_mode = 2;
+  state_.group_map_mode = GroupMapMode::fits;
   TestStatement needle("NEEDLE");
   needle.variable(opt::plot::slot::x, kSales)
       .variable(opt::plot::slot::y, kCost)

@@ -32,7 +32,7 @@ TEST_F(MarkersLinesTest, MarkersDisplayOfLinePlots) {
 }
 
 TEST_F(MarkersLinesTest, SeveralLineChartsCycleTheirStyle) {
-  state_.cycling_mode = 6;
+  state_.cycling_mode = CyclingMode::lines;
   TestStatement line("VLINE");
   line.variable(slot::x, kRegion).variable(slot::y, kSales);
   EXPECT_EQ(written(line),
@@ -46,7 +46,7 @@ TEST_F(MarkersLinesTest, SeveralLineChartsCycleTheirStyle) {
 }
 
 TEST_F(MarkersLinesTest, GroupedChartsTakeNoStyleDefaults) {
-  state_.cycling_mode = 6;
+  state_.cycling_mode = CyclingMode::lines;
   TestStatement line("VLINE");
   line.variable(slot::x, kRegion).variable(slot::y, kSales).variable(slot::group, kShop);
   EXPECT_EQ(written(line),
@@ -145,13 +145,13 @@ TEST_F(MarkersLinesTest, DensityLineDefaults) {
             "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal() "
             "LegendLabel=\"Normal\" NAME=\"DENSITY\";");
 
-  state_.cycling_mode = 4;  // two density curves
+  state_.cycling_mode = CyclingMode::two_densities;
   EXPECT_EQ(written(density),
             "DensityPlot Sales / Lineattrs=GraphFit normal() LegendLabel=\"Normal\" NAME=\"DENSITY1\";");
   EXPECT_EQ(written(density),
             "DensityPlot Sales / Lineattrs=GraphFit2 normal() LegendLabel=\"Normal\" NAME=\"DENSITY2\";");
 
-  state_.cycling_mode = 5;  // more than two
+  state_.cycling_mode = CyclingMode::many_densities;
   state_.style_index = 1;
   EXPECT_EQ(written(density),
             "DensityPlot Sales / Lineattrs=GraphData1(thickness=GraphFit:lineThickness) normal() "
@@ -167,27 +167,29 @@ TEST_F(MarkersLinesTest, DensityLineDefaults) {
 TEST_F(MarkersLinesTest, DensityLineAttributesKeepTheFitThickness) {
   struct Case {
     const char* what;
-    uint32_t mode;
+    CyclingMode mode;
     void (*fill)(TestStatement&);
     const char* written;
   };
   const Case cases[] = {
-      {"colour only", 0, [](TestStatement& s) { s.text(slot::lineattrs_color, "red"); },
+      {"colour only", CyclingMode::none, [](TestStatement& s) { s.text(slot::lineattrs_color, "red"); },
        "DensityPlot Sales / Lineattrs=( Color=CXFF0000 Thickness=GraphFit:lineThickness) normal() "
        "LegendLabel=\"Normal\" NAME=\"DENSITY\";"},
-      {"own style element", 0,
+      {"own style element", CyclingMode::none,
        [](TestStatement& s) { s.name(slot::lineattrs, "GraphFit2").text(slot::lineattrs_color, "red"); },
        "DensityPlot Sales / Lineattrs=GraphFit2( Color=CXFF0000) normal() LegendLabel=\"Normal\" "
        "NAME=\"DENSITY1\";"},
-      {"own thickness", 0,
+      {"own thickness", CyclingMode::none,
        [](TestStatement& s) {
          s.number(slot::lineattrs_thickness, 3).number(slot::lineattrs_thickness_unit, 1);
        },
        "DensityPlot Sales / Lineattrs=( Thickness=3px) normal() LegendLabel=\"Normal\" NAME=\"DENSITY2\";"},
-      {"GraphFit default", 4, [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); },
+      {"GraphFit default", CyclingMode::two_densities,
+       [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); },
        "DensityPlot Sales / Lineattrs=GraphFit( Pattern=2) normal() LegendLabel=\"Normal\" "
        "NAME=\"DENSITY3\";"},
-      {"GraphData default", 5, [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); },
+      {"GraphData default", CyclingMode::many_densities,
+       [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); },
        "DensityPlot Sales / Lineattrs=GraphData1( Pattern=2 Thickness=GraphFit:lineThickness) normal() "
        "LegendLabel=\"Normal\" NAME=\"DENSITY4\";"},
   };
@@ -257,7 +259,7 @@ TEST_F(MarkersLinesTest, LinesAndOutlines) {
 }
 
 TEST_F(MarkersLinesTest, SeveralEllipsesCycleOutlineAndFill) {
-  state_.cycling_mode = 7;
+  state_.cycling_mode = CyclingMode::ellipses;
   TestStatement ellipse("ELLIPSE");
   xy_roles(ellipse);
   EXPECT_EQ(written(ellipse),

@@ -164,7 +164,7 @@ TEST_F(PlotWriterTest, SubpixelRequestKeptForOtherVariablesOrWhenAsked) {
 }
 
 TEST_F(PlotWriterTest, StyleIndexOfCyclingPlots) {
-  state_.cycling_mode = 6;
+  state_.cycling_mode = CyclingMode::lines;
   TestStatement line("VLINE");
   line.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales);
   ASSERT_EQ(write(line), 0);
@@ -179,13 +179,13 @@ TEST_F(PlotWriterTest, StyleIndexOfCyclingPlots) {
   EXPECT_EQ(state_.style_index, 3) << "a grouped line chart keeps the index";
   TestStatement scatter("SCATTER");
   scatter.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
-  state_.cycling_mode = 7;
+  state_.cycling_mode = CyclingMode::ellipses;
   ASSERT_EQ(write(scatter), 0);
   TestStatement ellipse("ELLIPSE");
   ellipse.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
   ASSERT_EQ(write(ellipse), 0);
   EXPECT_EQ(state_.style_index, 4);
-  state_.cycling_mode = 4;
+  state_.cycling_mode = CyclingMode::two_densities;
   TestStatement density("DENSITY");
   density.variable(opt::plot::slot::x, kSales);
   ASSERT_EQ(write(density), 0);

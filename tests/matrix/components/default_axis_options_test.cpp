@@ -12,8 +12,8 @@ namespace opt = matrix_options;
 
 struct DefaultCase {
   const char* what;
-  int32_t axis;
-  int32_t kind;
+  MatrixAxis axis;
+  MatrixDefaultAxisKind kind;
   void (*prepare)(GraphState&);
   std::string written;
 };

@@ -200,7 +200,7 @@ TEST_F(FitPlotTest, DefaultStylesFollowTheCyclingModeAndStyleIndex) {
       "loess x=Sales y=Cost / clm; reg x=Sales y=Cost / clm cli; loess x=Sales y=Cost / "
       "lineattrs=(color=red);"
       " reg x=Sales y=Cost / clm;");
-  state_.cycling_mode = 9;
+  state_.cycling_mode = CyclingMode::many_fits;
   state_.style_index = 3;
   EXPECT_EQ(fit(),
             "ModelBand \"B1\" /  OutLineAttrs=GraphData3(thickness=GraphConfidence:lineThickness)"
@@ -211,7 +211,7 @@ TEST_F(FitPlotTest, DefaultStylesFollowTheCyclingModeAndStyleIndex) {
                 " NAME=\"LOESS\" LegendLabel=\"Loess\" clm=\"B1\";");
   EXPECT_EQ(state_.style_index, 4);
 
-  state_.cycling_mode = 8;
+  state_.cycling_mode = CyclingMode::two_fits;
   state_.style_index = 2;
   EXPECT_EQ(fit(),
             "ModelBand \"B1\" /  display=(outline) OutLineAttrs=GraphConfidence2 Name=\"MODELBAND1\""
@@ -225,7 +225,7 @@ TEST_F(FitPlotTest, DefaultStylesFollowTheCyclingModeAndStyleIndex) {
                 " clm=\"B2\" cli=\"B1\";");
 
   // A colour of its own keeps the GraphData style and the fit's thickness.
-  state_.cycling_mode = 9;
+  state_.cycling_mode = CyclingMode::many_fits;
   state_.style_index = 3;
   EXPECT_EQ(fit(),
             "ScatterPlot X=Sales Y=Cost / MarkerAttrs=GraphData3;LoessPlot X=Sales Y=Cost /"
@@ -233,7 +233,7 @@ TEST_F(FitPlotTest, DefaultStylesFollowTheCyclingModeAndStyleIndex) {
             " LegendLabel=\"Loess\";");
 
   // Two fits without markers style the band and the line, and leave the markers alone.
-  state_.cycling_mode = 2;
+  state_.cycling_mode = CyclingMode::two_fits_no_markers;
   state_.style_index = 1;
   EXPECT_EQ(fit(),
             "ModelBand \"B1\" /  OutLineAttrs=GraphConfidence FillAttrs=GraphConfidence"
@@ -423,7 +423,7 @@ TEST_F(FitPlotTest, OneGroupVariableForAllGroupedFits) {
   EXPECT_EQ(state_.group_var, static_cast<uint32_t>(kShop));
   EXPECT_EQ(host::atom_text(state_.group_var_name), "Shop");
   EXPECT_EQ(host::atom_text(state_.group_var_label), "Shop");
-  EXPECT_EQ(state_.group_map_mode, 1u);
+  EXPECT_EQ(state_.group_map_mode, GroupMapMode::all_plots);
   EXPECT_EQ(messages(), Messages{});
 
   // Another group variable is dropped for the whole statement, its bands keep their entries.
@@ -455,7 +455,7 @@ TEST_F(FitPlotTest, GroupRolesOfBothStatements) {
   fresh_names();
   parse_all("reg x=Sales y=Cost / group=Shop nomarkers nolegfit;");
   EXPECT_EQ(fit(), "RegressionPlot X=Sales Y=Cost / Group=Shop Maxpoints=2;");
-  EXPECT_EQ(state_.group_map_mode, 0u);
+  EXPECT_EQ(state_.group_map_mode, GroupMapMode::none);
 }
 
 TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
@@ -513,7 +513,7 @@ TEST_F(FitPlotTest, UnsortedGroupsKeyTheFitBySortExpression) {
   // As name literals the sort expression quotes the name.
   fresh_names();
   parse_all("reg x=Sales y=Cost / group=Shop nolegfit;");
-  state_.group_map_mode = 1;
+  state_.group_map_mode = GroupMapMode::all_plots;
   name_literals_ = true;
   EXPECT_EQ(fit(),
             "ScatterPlot X='Sales'n Y='Cost'n / Group=__ATTRVAR1__;RegressionPlot X='Sales'n Y='Cost'n /"
@@ -525,7 +525,7 @@ TEST_F(FitPlotTest, GroupedMarkersKeepTheirStyleOnlyUnderGivenMembers) {
   parse_all(
       "reg x=Sales y=Cost / group=Shop nolegfit; reg x=Sales y=Cost / group=Shop nolegfit "
       "markerattrs=(size=5px);");
-  state_.cycling_mode = 8;
+  state_.cycling_mode = CyclingMode::two_fits;
   EXPECT_EQ(fit(),
             "ScatterPlot X=Sales Y=Cost / Group=Shop;RegressionPlot X=Sales Y=Cost /"
             " Group=eval(sort(Shop, RETAIN=ALL)) Maxpoints=2;");

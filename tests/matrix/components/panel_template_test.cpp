@@ -43,7 +43,8 @@ TEST_F(PanelTemplateTest, WrittenOptionsAndLegendsCompile) {
   const std::string secondary = write_stream([&](host::Stream& out) {
     host::Status status =
         matrix_write_default_axis_options(kMatrixAxisRow2, state_, out, kDefaultAxisDiscreteGrid);
-    if (status.ok()) status = matrix_write_default_axis_options(kMatrixAxisColumn2, state_, out, 0);
+    if (status.ok())
+      status = matrix_write_default_axis_options(kMatrixAxisColumn2, state_, out, kDefaultAxisContinuous);
     return status;
   });
   const std::string discrete = write(*legend, [](const StatementNode& s, GraphState& g, host::Stream& out) {

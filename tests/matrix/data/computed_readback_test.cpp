@@ -243,7 +243,7 @@ TEST_F(ComputedReadBackTest, HeatMapBinSizesStayZeroWithoutHeatMapColumns) {
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
   // A heat-map run without sizes passes no bin-size values and still reads every cell.
-  state_.heatmap_state = 1;
+  state_.heatmap_state = HeatMapState::shared_bin_sizes;
   ASSERT_TRUE(run(kShareNone).ok());
   EXPECT_EQ(count_, 2);
 }
@@ -338,7 +338,7 @@ TEST_F(ComputedReadBackTest, HeatMapsOfAllPanelsShareTheSmallestBins) {
   for (int i = 0; i < 10; ++i) rows.push_back({"B", std::to_string(10 * i), std::to_string(10 * i)});
   set_up(rows, "HeatMap X=X Y=Y / name=\"H\" xbinsize=_xbinsize_ ybinsize=_ybinsize_;",
          "dynamic _xbinsize_ _ybinsize_;");
-  state_.heatmap_state = 1;
+  state_.heatmap_state = HeatMapState::shared_bin_sizes;
   ASSERT_TRUE(run(kShareNone).ok());
   EXPECT_EQ(count_, 2);
   const std::vector<std::string> lines = render_lines();

@@ -175,11 +175,11 @@ TEST_F(DrawingSwitchesTest, HeatMapBinSizesFromTheRun) {
   TestStatement given("HEATMAP");
   given.number(slot::xbinsize, 2).number(slot::ybinsize, 3);
   options(given);
-  EXPECT_EQ(state_.heatmap_state, 0);
+  EXPECT_EQ(state_.heatmap_state, HeatMapState::none);
   TestStatement missing("HEATMAP");
   missing.number(slot::xbinsize, 2);
   EXPECT_EQ(options(missing), " xBinAxis=false yBinAxis=false xbinsize=2 ybinsize=_ybinsize_");
-  EXPECT_EQ(state_.heatmap_state, 1);
+  EXPECT_EQ(state_.heatmap_state, HeatMapState::shared_bin_sizes);
 }
 
 TEST_F(DrawingSwitchesTest, MissingColourIsWrittenOnce) {

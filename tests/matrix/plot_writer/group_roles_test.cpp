@@ -49,7 +49,7 @@ TEST_F(GroupRolesTest, WaysOfTheGroupRole) {
     state_ = GraphState{};
     state_.input_data = input_;
     if (c.maps) attribute_maps({"M"});
-    state_.group_map_mode = c.by_run ? 1 : 0;
+    state_.group_map_mode = c.by_run ? GroupMapMode::all_plots : GroupMapMode::none;
     TestStatement scatter("SCATTER");
     scatter.variable(slot::group, kRegion);
     if (c.attrid != nullptr) scatter.text(slot::attrid, c.attrid);
@@ -89,7 +89,7 @@ TEST_F(GroupRolesTest, MappedRoleRecordsItsAttributeVariable) {
 }
 
 TEST_F(GroupRolesTest, AutomaticAttributeVariablesAreOnePerVariable) {
-  state_.group_map_mode = 1;
+  state_.group_map_mode = GroupMapMode::all_plots;
   TestStatement series("SERIES");
   series.variable(slot::group, kRegion).variable(slot::groupmc, kRegion).variable(slot::groupms, kShop);
   EXPECT_EQ(roles(series),

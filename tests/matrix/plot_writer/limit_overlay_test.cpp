@@ -145,7 +145,7 @@ TEST_F(LimitOverlayTest, ErrorBarAttributesByFirstCaseThatApplies) {
 TEST_F(LimitOverlayTest, CycledLineTakesTheContrastOfItsElement) {
   // Several line charts cycle the style's elements; the line took GraphData2 and moved the
   // index on.
-  state_.cycling_mode = 6;
+  state_.cycling_mode = CyclingMode::lines;
   state_.style_index = 3;
   TestStatement line("VLINE");
   mean_limits(line, 3);

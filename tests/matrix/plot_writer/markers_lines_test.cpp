@@ -33,7 +33,7 @@ class MarkersLinesTest : public MatrixPlotWriterTest {
 };
 
 TEST_F(MarkersLinesTest, SeveralLineChartsTakeTheNextStyle) {
-  state_.cycling_mode = 6;
+  state_.cycling_mode = CyclingMode::lines;
   TestStatement first("VLINE"), second("VLINE");
   EXPECT_EQ(markers_and_lines(first), " Markerattrs=GraphData1 Lineattrs=GraphData1");
   EXPECT_EQ(markers_and_lines(second), " Markerattrs=GraphData2 Lineattrs=GraphData2");
@@ -57,7 +57,7 @@ TEST_F(MarkersLinesTest, SeveralLineChartsTakeTheNextStyle) {
 }
 
 TEST_F(MarkersLinesTest, LineStyleMarkOfLineCharts) {
-  state_.cycling_mode = 6;
+  state_.cycling_mode = CyclingMode::lines;
   TestStatement line("VLINE");
   EXPECT_EQ(run_group(line,
                       [](MatrixPlotContext& context) -> host::Status {
@@ -150,11 +150,11 @@ TEST_F(MarkersLinesTest, DensityCurvesByCyclingMode) {
   EXPECT_EQ(markers_and_lines(density), " LineAttrs=(thickness=GraphFit:lineThickness)");
   EXPECT_EQ(state_.style_index, 1);
 
-  state_.cycling_mode = 4;  // two density curves
+  state_.cycling_mode = CyclingMode::two_densities;
   EXPECT_EQ(markers_and_lines(density), " Lineattrs=GraphFit");
   EXPECT_EQ(markers_and_lines(density), " Lineattrs=GraphFit2");
 
-  state_.cycling_mode = 5;  // more than two
+  state_.cycling_mode = CyclingMode::many_densities;
   state_.style_index = 1;
   EXPECT_EQ(markers_and_lines(density), " Lineattrs=GraphData1(thickness=GraphFit:lineThickness)");
   EXPECT_EQ(markers_and_lines(density), " Lineattrs=GraphData2(thickness=GraphFit:lineThickness)");
@@ -164,18 +164,18 @@ TEST_F(MarkersLinesTest, DensityCurvesByCyclingMode) {
             " Lineattrs=GraphData3( Color=CXFF0000 Thickness=GraphFit:lineThickness)");
   EXPECT_EQ(state_.style_index, 4);
 
-  state_.cycling_mode = 0;
+  state_.cycling_mode = CyclingMode::none;
   EXPECT_EQ(markers_and_lines(coloured), " Lineattrs=( Color=CXFF0000 Thickness=GraphFit:lineThickness)");
   TestStatement thick("DENSITY");
   thick.number(slot::lineattrs_thickness, 3);
   EXPECT_EQ(markers_and_lines(thick), " Lineattrs=( Thickness=3)");
-  state_.cycling_mode = 4;
+  state_.cycling_mode = CyclingMode::two_densities;
   state_.style_index = 1;
   EXPECT_EQ(markers_and_lines(coloured), " Lineattrs=GraphFit( Color=CXFF0000)") << "the fit style is thick";
 }
 
 TEST_F(MarkersLinesTest, EllipsesCycleTheirOutlinesAlsoWhenGrouped) {
-  state_.cycling_mode = 7;
+  state_.cycling_mode = CyclingMode::ellipses;
   state_.group_var = kRegion;
   TestStatement first("ELLIPSE"), second("ELLIPSEPARM");
   EXPECT_EQ(markers_and_lines(first), " OutLineAttrs=GraphData1");

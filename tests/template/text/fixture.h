@@ -15,7 +15,9 @@ inline constexpr SymbolSlots kSymbolSlots{.image = 1,
                                           .name = 9,
                                           .family = 10,
                                           .weight = 11,
-                                          .style = 12};
+                                          .style = 12,
+                                          .bold = 2,
+                                          .italic = 2};
 
 #include <gtest/gtest.h>
 

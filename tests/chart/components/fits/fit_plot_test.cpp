@@ -174,7 +174,7 @@ TEST_F(FitPlotTest, BandDisplayAndAttributes) {
 
 TEST_F(FitPlotTest, DefaultStylesFollowTheCyclingModeAndStyleIndex) {
   prepare_fits("loess x=x y=y / clm; reg x=x y=y / clm; reg x=x y=y / lineattrs=(color=red);");
-  graph().cycling_mode = 9;
+  graph().cycling_mode = CyclingMode::many_fits;
   graph().style_index = 3;
   EXPECT_EQ(fit(0),
             "ModelBand \"B1\" /  OutLineAttrs=GraphData3(thickness=GraphConfidence:lineThickness)"
@@ -185,7 +185,7 @@ TEST_F(FitPlotTest, DefaultStylesFollowTheCyclingModeAndStyleIndex) {
                 " NAME=\"LOESS\" LegendLabel=\"Loess\" clm=\"B1\"; ");
   EXPECT_EQ(graph().style_index, 4);
 
-  graph().cycling_mode = 8;
+  graph().cycling_mode = CyclingMode::two_fits;
   graph().style_index = 2;
   EXPECT_EQ(fit(1),
             "ModelBand \"B1\" /  OutLineAttrs=GraphConfidence2 FillAttrs=GraphConfidence2"
@@ -196,14 +196,14 @@ TEST_F(FitPlotTest, DefaultStylesFollowTheCyclingModeAndStyleIndex) {
                 " clm=\"B1\"; ");
 
   // A colour of its own keeps the GraphData style and the fit's thickness.
-  graph().cycling_mode = 9;
+  graph().cycling_mode = CyclingMode::many_fits;
   graph().style_index = 2;
   EXPECT_EQ(fit(2),
             "ScatterPlot X=x Y=y / MarkerAttrs=GraphData2; RegressionPlot X=x Y=y /"
             " Lineattrs=GraphData2( Color=CXFF0000 Thickness=GraphFit:lineThickness) NAME=\"REG1\""
             " LegendLabel=\"Regression\" Maxpoints=2; ");
   // Cycling without markers styles the bands and the line only.
-  graph().cycling_mode = 2;
+  graph().cycling_mode = CyclingMode::two_fits_no_markers;
   graph().style_index = 1;
   EXPECT_EQ(fit(1),
             "ModelBand \"B1\" /  OutLineAttrs=GraphConfidence FillAttrs=GraphConfidence"
@@ -285,12 +285,12 @@ TEST_F(FitPlotTest, DataMarkersTipsAndLabels) {
 
 TEST_F(FitPlotTest, MarkerStylesWithGroups) {
   prepare_fits("reg x=x y=y / markerattrs=(symbol=circle); reg x=x y=y / group=g markerattrs=(size=5);");
-  graph().cycling_mode = 8;
+  graph().cycling_mode = CyclingMode::two_fits;
   EXPECT_EQ(fit(0, 1),
             "ScatterPlot X=x Y=y / primary=true Markerattrs=GraphFit( Symbol=circle); "
             "RegressionPlot X=x Y=y / LineAttrs=GraphFit NAME=\"REG\" LegendLabel=\"Regression\""
             " Maxpoints=2; ");
-  graph().cycling_mode = 9;
+  graph().cycling_mode = CyclingMode::many_fits;
   graph().style_index = 3;
   // A group keeps the default style under given members, and writes no default alone.
   EXPECT_EQ(fit(1),
@@ -351,7 +351,7 @@ TEST_F(FitPlotTest, GroupForms) {
 
   // Group attributes shared across BY groups: automatic attribute variables, one per key.
   prepare_fits("reg x=x y=y / group=g nolegfit;");
-  graph().group_map_mode = 1;
+  graph().group_map_mode = GroupMapMode::all_plots;
   graph().attr_var_counter = 2;
   EXPECT_EQ(fit(0),
             "ScatterPlot X=x Y=y / Group=__ATTRVAR3__; RegressionPlot X=x Y=y / Group=__ATTRVAR4__"

@@ -53,5 +53,19 @@ TEST_F(LegendStepTest, AGradientLegendForANamedPlotTakesTheDefaultSide) {
                       "ContinuousLegend \"SCATTER\" / Location=Outside halign=right Integer=true;" + kTail);
 }
 
+// A gradient legend at the top takes the two corners beside it; a legend given one of them
+// then stands outside the graph on that side, above it.
+TEST_F(LegendStepTest, ALegendInACornerTheGradientLegendTookStandsAboveTheGraph) {
+  expect_template(
+      "proc vuchart data=a; scatter x=x y=y / name='s' colorresponse=v;"
+      " keylegend 's' / position=topleft; gradlegend 's' / position=top; run;",
+      kHead + "layout gridded / rowgutter=5;DiscreteLegend \"s\" / Location=Outside halign=left valign=top;" +
+          kOverlayHead +
+          "ScatterPlot X=x Y=y / subpixel=off primary=true LegendLabel=\"y\" MarkerColorGradient=v "
+          "NAME=\"s\";"
+          "ContinuousLegend \"s\" / Location=Outside valign=top orient=horizontal title=\"v\";endlayout;" +
+          kTail);
+}
+
 }  // namespace
 }  // namespace chart_test
