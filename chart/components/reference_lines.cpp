@@ -25,9 +25,6 @@ constexpr BundleMemberSlot kLabelMembers[] = {{color, slot::labelattrs_color},
                                               {style, slot::labelattrs_style}};
 
 namespace label_position = opt::refline::code;  // LABELPOS=
-constexpr EnumWord kPositionWords[] = {{label_position::labelpos_auto, "Auto"},
-                                       {label_position::labelpos_min, "Min"},
-                                       {label_position::labelpos_max, "Max"}};
 
 // Its line bundle is the plot statements' own LINEATTRS= bundle. This procedure writes the
 // skin option as " DataSkin=".
@@ -39,7 +36,6 @@ const ReferenceLineTable kReferenceLines = tpl_reference_line_table<opt::refline
     .y2axis_mark = opt::plot::flag::y2axis,
     .line_attributes = plot_bundle::kLineAttrs,
     .label_members = kLabelMembers,
-    .position_words = kPositionWords,
     .other_position_word = {},
     .auto_position = label_position::labelpos_auto,
     .auto_inside_word = "Max",

@@ -11,20 +11,9 @@
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
-
-// The words of CONNECT= and CAPSHAPE= over a procedure's names of its plot statements.
-template <class Plot>
-inline constexpr EnumWord tpl_box_connect_words[] = {
-    {Plot::code::connect_mean, "mean"}, {Plot::code::connect_median, "median"},
-    {Plot::code::connect_q1, "q1"},     {Plot::code::connect_q3, "q3"},
-    {Plot::code::connect_min, "min"},   {Plot::code::connect_max, "max"}};
-template <class Plot>
-inline constexpr EnumWord tpl_box_cap_shape_words[] = {{Plot::code::capshape_serif, "SERIF"},
-                                                       {Plot::code::capshape_line, "LINE"},
-                                                       {Plot::code::capshape_bracket, "BRACKET"},
-                                                       {Plot::code::capshape_none, "NONE"}};
 
 struct BoxDisplayTable {
   // Flags of the statement copy.
@@ -88,26 +77,27 @@ inline constexpr BundleSpec tpl_box_whisker_attrs{" Whiskerattrs=", Plot::slot::
                                                   tpl_box_whisker_members<Plot>};
 
 template <class Plot>
-inline constexpr BoxDisplayTable tpl_box_display_table{.notches = Plot::flag::notches,
-                                                       .nocaps = Plot::flag::nocaps,
-                                                       .nomean = Plot::flag::nomean,
-                                                       .nomedian = Plot::flag::nomedian,
-                                                       .fill = Plot::flag::fill,
-                                                       .nofill = Plot::flag::nofill,
-                                                       .fillpattern = Plot::flag::fillpattern,
-                                                       .nooutliers = Plot::flag::nooutliers,
-                                                       .displaystats = Plot::flag::displaystats,
-                                                       .connect = Plot::slot::connect,
-                                                       .displaystats_list = Plot::slot::displaystats,
-                                                       .whiskerpct = Plot::slot::whiskerpct,
-                                                       .capshape = Plot::slot::capshape,
-                                                       .connect_words = tpl_box_connect_words<Plot>,
-                                                       .capshape_words = tpl_box_cap_shape_words<Plot>,
-                                                       .mean = &tpl_box_mean_attrs<Plot>,
-                                                       .outlier = &tpl_box_outlier_attrs<Plot>,
-                                                       .connect_line = &tpl_box_connect_attrs<Plot>,
-                                                       .median = &tpl_box_median_attrs<Plot>,
-                                                       .whisker = &tpl_box_whisker_attrs<Plot>};
+inline constexpr BoxDisplayTable tpl_box_display_table{
+    .notches = Plot::flag::notches,
+    .nocaps = Plot::flag::nocaps,
+    .nomean = Plot::flag::nomean,
+    .nomedian = Plot::flag::nomedian,
+    .fill = Plot::flag::fill,
+    .nofill = Plot::flag::nofill,
+    .fillpattern = Plot::flag::fillpattern,
+    .nooutliers = Plot::flag::nooutliers,
+    .displaystats = Plot::flag::displaystats,
+    .connect = Plot::slot::connect,
+    .displaystats_list = Plot::slot::displaystats,
+    .whiskerpct = Plot::slot::whiskerpct,
+    .capshape = Plot::slot::capshape,
+    .connect_words = keyword_words<typename Plot::keyword::connect, WordCase::lower>,
+    .capshape_words = keyword_words<typename Plot::keyword::capshape, WordCase::upper>,
+    .mean = &tpl_box_mean_attrs<Plot>,
+    .outlier = &tpl_box_outlier_attrs<Plot>,
+    .connect_line = &tpl_box_connect_attrs<Plot>,
+    .median = &tpl_box_median_attrs<Plot>,
+    .whisker = &tpl_box_whisker_attrs<Plot>};
 
 // " display=(" and the parts drawn, ")", when any display flag or CONNECT= is given. A box
 // with nothing else left to draw keeps its caps: NOCAPS is then cleared in the statement
