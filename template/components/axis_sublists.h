@@ -23,12 +23,6 @@
 class StatementOptions;
 class TemplateOut;
 
-// The fit policies only a discrete axis takes.
-template <class Axis>
-inline constexpr int32_t tpl_axis_discrete_fit_policies[] = {
-    Axis::code::fitpolicy_split, Axis::code::fitpolicy_splitalways, Axis::code::fitpolicy_splitrotate,
-    Axis::code::fitpolicy_stackedalways, Axis::code::fitpolicy_stackedalwaysthin};
-
 // TYPE= of an axis statement: its code, the axis kind it makes and the template's word.
 struct AxisTypeRow {
   int32_t code;
@@ -78,7 +72,7 @@ struct AxisSublistTable {
   int32_t values_rotate;
   // The words of their codes.
   std::span<const EnumWord> fit_policy_words;
-  std::span<const int32_t> discrete_fit_policies;  // those only a discrete axis takes
+  std::array<int32_t, 5> discrete_fit_policies;  // those only a discrete axis takes
   std::span<const EnumWord> color_band_words, split_justify_words, log_values_type_words, log_style_words,
       interval_words, minor_interval_words, rotation_words;
   int32_t log_values_exponent;  // LOGVTYPE=EXPONENT
@@ -152,7 +146,9 @@ constexpr AxisSublistTable tpl_axis_sublist_table(
       .values_format = slot::valuesformat,
       .values_rotate = slot::valuesrotate,
       .fit_policy_words = keyword_words<typename keyword::fitpolicy, WordCase::camel>,
-      .discrete_fit_policies = tpl_axis_discrete_fit_policies<Names>,
+      .discrete_fit_policies = {code::fitpolicy_split, code::fitpolicy_splitalways,
+                                code::fitpolicy_splitrotate, code::fitpolicy_stackedalways,
+                                code::fitpolicy_stackedalwaysthin},
       .color_band_words = keyword_words<typename keyword::colorbands, WordCase::lower>,
       .split_justify_words = keyword_words<typename keyword::splitjustify, WordCase::camel>,
       .log_values_type_words = keyword_words<typename keyword::logvtype, WordCase::camel>,

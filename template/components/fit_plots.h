@@ -119,7 +119,7 @@ struct FitGrammar {
   BandSlots confidence;
   BandDisplayFlags confidence_display;
   // The fit line's attributes whose thickness falls back to the fit's own when the style
-  // element is the run's GraphData default (`tpl_fit_thickness_line_attrs`).
+  // element is the run's GraphData default (`FitThicknessLine`).
   BundleSpec line_data;
   std::span<const EnumWord> data_label_positions;
 };
@@ -250,7 +250,7 @@ constexpr FitGrammar tpl_fit_grammar() {
           .flags = tpl_fit_flags<Plot>(),
           .confidence = tpl_fit_confidence_slots<Plot>(),
           .confidence_display = tpl_fit_confidence_display<Plot>(),
-          .line_data = tpl_fit_thickness_line_attrs<Plot>,
+          .line_data = FitThicknessLine<Plot>::attrs,
           .data_label_positions = keyword_words<typename Reg::keyword::datalabelpos, WordCase::camel>};
 }
 

@@ -3,6 +3,7 @@
 // them alike from their own option numbers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -17,18 +18,13 @@ class TemplateOut;
 // LABELPOS= CENTER, the one place word of a polygon's label in capitals.
 inline constexpr OtherWord kPolygonCentre[] = {{"CENTER", "Center"}};
 
-// The locations of LABELLOC= that lie outside the polygon's box; a grammar without OUTSIDE has
-// -1 for it.
-template <class Polygon>
-inline constexpr int32_t tpl_polygon_outside_locations[] = {Polygon::code::labelloc_outsidebbox,
-                                                            VU_NAME_OR_NONE(Polygon::code, labelloc_outside)};
-
 struct PolygonTable {
   int32_t x_offset, y_offset;  // a number or a variable
   int32_t label_location;
   std::span<const EnumWord> label_location_words;
-  std::span<const int32_t> outside_locations;  // locations outside the polygon's box
-  int32_t default_label_location;              // the location written for a code without a word
+  // The locations outside the polygon's box; a grammar without OUTSIDE has -1 for it.
+  std::array<int32_t, 2> outside_locations;
+  int32_t default_label_location;  // the location written for a code without a word
   int32_t label_position;
   int32_t centred_label_position;  // the LABELPOS= code of a label centred in the polygon
   std::span<const EnumWord> label_position_words;
@@ -58,7 +54,8 @@ constexpr PolygonTable tpl_polygon_table(int32_t rotate_number, int32_t rotate_v
           .y_offset = slot::yoffset,
           .label_location = slot::labelloc,
           .label_location_words = keyword_words<typename keyword::labelloc, WordCase::lower_camel>,
-          .outside_locations = tpl_polygon_outside_locations<Names>,
+          .outside_locations = {Names::code::labelloc_outsidebbox,
+                                VU_NAME_OR_NONE(Names::code, labelloc_outside)},
           .default_label_location = Names::code::labelloc_insidebbox,
           .label_position = slot::labelpos,
           .centred_label_position = Names::code::labelpos_center,
