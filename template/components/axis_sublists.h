@@ -23,7 +23,8 @@
 class StatementOptions;
 class TemplateOut;
 
-// TYPE= of an axis statement: its code, the axis kind it makes and the template's word.
+// TYPE= of an axis statement: its code, the axis kind it makes and the template's word (the
+// keyword in lower case).
 struct AxisTypeRow {
   int32_t code;
   uint32_t kind;
@@ -31,11 +32,16 @@ struct AxisTypeRow {
 };
 template <class Axis>
 inline constexpr auto tpl_axis_types = [] {
-  const std::array<AxisTypeRow, 4> rows{{{Axis::code::type_linear, kAxisLinear, "linear"},
-                                         {Axis::code::type_log, kAxisLog, "log"},
-                                         {Axis::code::type_time, kAxisTime, "time"},
-                                         {Axis::code::type_discrete, kAxisDiscrete, "discrete"}}};
-  covers_every_keyword<typename Axis::keyword::type>("tpl_axis_types", rows);
+  using code = typename Axis::code;
+  using type = typename Axis::keyword::type;
+  std::array<AxisTypeRow, 4> rows{{{code::type_linear, kAxisLinear, {}},
+                                   {code::type_log, kAxisLog, {}},
+                                   {code::type_time, kAxisTime, {}},
+                                   {code::type_discrete, kAxisDiscrete, {}}}};
+  for (AxisTypeRow& row : rows)
+    for (const EnumWord& word : keyword_words<type, WordCase::lower>)
+      if (word.code == row.code) row.word = word.word;
+  covers_every_keyword<type>("tpl_axis_types", rows);
   return rows;
 }();
 
