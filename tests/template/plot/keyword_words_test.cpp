@@ -52,10 +52,15 @@ TEST(KeywordWords, EachCaseSpellsEveryKeyword) {
 }
 
 // A word the table gives replaces the keyword's; an empty one writes nothing for it; a word for
-// a keyword the option lacks (one the other procedure's grammar has) adds no row.
+// a keyword the option lacks (one the other procedure's grammar has) adds no row. The row of
+// the option is written at the list's slot.
 TEST(KeywordWords, ATableGivesOnlyTheWordsThatDiffer) {
   static constexpr OtherWord kOther[] = {{"TOPLEFT", "Corner"}, {"XMIN", ""}, {"BOTTOM", "Foot"}};
-  constexpr auto& words = keyword_words<Place, WordCase::camel, kOther>;
+  constexpr EnumWordRow row = keyword_row<Place, WordCase::camel, kOther>("place", "Elsewhere");
+  EXPECT_EQ(row.option, Place::slot);
+  EXPECT_EQ(row.name, "place");
+  EXPECT_EQ(row.fallback, "Elsewhere");
+  const std::span<const EnumWord> words = row.words;
   ASSERT_EQ(words.size(), 4u);
   EXPECT_EQ(enum_word_of(words, 1), "Top");
   EXPECT_EQ(enum_word_of(words, 2), "Corner");

@@ -66,7 +66,7 @@ struct Codes {
   };
   struct keyword {
     struct dataskin {
-      static constexpr int slot = kSkin, count = 6;
+      static constexpr int count = 6;
       static constexpr void each(auto visit) {
         visit(11, "NONE");
         visit(12, "PRESSED");
@@ -77,7 +77,7 @@ struct Codes {
       }
     };
     struct dropto {
-      static constexpr int slot = kDropTo, count = 3;
+      static constexpr int count = 3;
       static constexpr void each(auto visit) {
         visit(21, "X");
         visit(22, "Y");
@@ -85,7 +85,7 @@ struct Codes {
       }
     };
     struct splitjustify {
-      static constexpr int slot = kJustify, count = 3;
+      static constexpr int count = 3;
       static constexpr void each(auto visit) {
         visit(31, "LEFT");
         visit(32, "RIGHT");
