@@ -61,12 +61,14 @@ constexpr ReadBackTable kReadBack{
     .least_bin_count = opt::histogram::range::nbins_low,
 };
 
-constexpr SymbolSlots kSymbolSlots = VU_SYMBOL_SLOTS(opt);
+constexpr SymbolSlots kSymbolSlots = tpl_symbol_slots<opt::symbol::names, opt::symbolchar::names>();
 
 bool is_plot_statement(const StatementNode& statement) { return chart_plot_kind(&statement) != nullptr; }
-constexpr auto kSymbolNames = VU_SYMBOL_NAME_OPTIONS(opt, is_plot_statement);
+constexpr auto kSymbolNames =
+    tpl_symbol_name_options<opt::plot::names, opt::legenditem::names>(is_plot_statement);
 
-VU_DEFINE_LEGEND_ITEM_TABLE(kLegendItem, opt, (host::message_ref<msg::chart::legend_item_name_empty>));
+constexpr LegendItemTable kLegendItem =
+    tpl_legend_item_table<opt::legenditem::names>(msg::chart::legend_item_name_empty);
 
 constexpr PercentLevelCode kPercentLevels[] = {{opt::proc::code::pctlevel_graph, summary::kPctGraph},
                                                {opt::proc::code::pctlevel_by, summary::kPctBy},
@@ -90,23 +92,9 @@ constexpr AutomaticLegendTable kAutomaticLegends{
     .integer_values = [](const GraphState& graph) { return graph.color_stat_is_count != 0; },
 };
 
-namespace styleattrs = opt::styleattrs::code;
-// A full axis line when the code has no word of its own.
-constexpr EnumWord kAxisExtentWords[] = {{styleattrs::axisextent_full, "full"},
-                                         {styleattrs::axisextent_data, "data"}};
-constexpr EnumWord kAxisBreakSymbols[] = {{styleattrs::axisbreak_bracket, "Bracket"},
-                                          {styleattrs::axisbreak_notch, "Notch"},
-                                          {styleattrs::axisbreak_slantedleft, "SlantedLeft"},
-                                          {styleattrs::axisbreak_slantedright, "SlantedRight"},
-                                          {styleattrs::axisbreak_squiggle, "Squiggle"},
-                                          {styleattrs::axisbreak_spark, "Spark"},
-                                          {styleattrs::axisbreak_z, "Z"}};
-
 // Every STYLEATTRS statement adds its options, and the axis extent and break exist only here.
-constexpr StyleAttributeTable kStyleAttributes = VU_STYLE_ATTRIBUTE_TABLE(
-    opt, .axisextent = opt::styleattrs::slot::axisextent, .axisbreak = opt::styleattrs::slot::axisbreak,
-    .axisextent_words = kAxisExtentWords, .axisbreak_symbols = kAxisBreakSymbols, .every_statement = true,
-    .not_plain_name = msg::chart::not_a_plain_name);
+constexpr StyleAttributeTable kStyleAttributes =
+    tpl_style_attribute_table<opt::styleattrs::names>(true, msg::chart::not_a_plain_name);
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "host/stub.h"
 #include "template/plot/hidden_histogram.h"
 #include "template/plot/plot_frame.h"
+#include "template/plot/statement_names.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_out.h"
 
@@ -40,7 +41,9 @@ host::Status open_block(ChartPlotContext& context) {
   GraphState& state = context.state;
   static constexpr EnumWord kMarginAlign[] = {
       {opt::block::code::position_top, "InnerMargin / align=top; "},
-      {opt::block::code::position_bottom, "InnerMargin / align=bottom; "}};
+      {opt::block::code::position_bottom, "InnerMargin / align=bottom; "},
+      {opt::block::code::position_center, ""}};  // the blocks stay among the plots
+  static_assert(covers_every_keyword<opt::block::names::keyword::position>("kMarginAlign", kMarginAlign));
   const std::string_view margin =
       enum_word_of(kMarginAlign, context.options.code(opt::block::slot::position));
   if (!margin.empty()) {

@@ -78,9 +78,10 @@ constexpr PrimaryAxisTable kPrimaryAxis{
     .table_attrid = opt::axis_table::slot::attrid,
 };
 
-constexpr SymbolSlots kSymbolSlots = VU_SYMBOL_SLOTS(opt);
+constexpr SymbolSlots kSymbolSlots = tpl_symbol_slots<opt::symbol::names, opt::symbolchar::names>();
 
-VU_DEFINE_LEGEND_ITEM_TABLE(kLegendItem, opt, (host::message_ref<msg::matrix::legend_item_name_empty>));
+constexpr LegendItemTable kLegendItem =
+    tpl_legend_item_table<opt::legenditem::names>(msg::matrix::legend_item_name_empty);
 
 void report_undescribable_variable() { host::message<msg::matrix::undescribable_variable>(); }
 void report_dattrmap_lacks_columns(int32_t lookup_status) {
@@ -126,12 +127,12 @@ constexpr AutomaticLegendTable kAutomaticLegends{
 };
 
 // Only the first STYLEATTRS statement is read; the panels have no axis extent or break.
-constexpr StyleAttributeTable kStyleAttributes = VU_STYLE_ATTRIBUTE_TABLE(
-    opt, .axisextent = kNoStyleOption, .axisbreak = kNoStyleOption, .axisextent_words = {},
-    .axisbreak_symbols = {}, .every_statement = false, .not_plain_name = msg::matrix::not_a_plain_name);
+constexpr StyleAttributeTable kStyleAttributes =
+    tpl_style_attribute_table<opt::styleattrs::names>(false, msg::matrix::not_a_plain_name);
 
 bool is_plot_statement(const StatementNode& statement) { return matrix_plot_kind(&statement) != nullptr; }
-constexpr auto kSymbolNames = VU_SYMBOL_NAME_OPTIONS(opt, is_plot_statement);
+constexpr auto kSymbolNames =
+    tpl_symbol_name_options<opt::plot::names, opt::legenditem::names>(is_plot_statement);
 
 }  // namespace
 

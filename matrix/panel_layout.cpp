@@ -15,6 +15,7 @@
 #include "template/plot/option_rows.h"
 #include "template/plot/role_writer.h"
 #include "template/plot/statement_access.h"
+#include "template/plot/statement_names.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -61,12 +62,9 @@ constexpr BundleMemberSlot kHeaderMembers[] = {
 constexpr BundleSpec kHeaderAttrs{" HeaderLabelAttrs=", slot::headerattrs, kHeaderMembers,
                                   kBundleCloseWithBlank};
 
-constexpr EnumWord kRowHeaderWords[] = {{code::rowheaderpos_left, "left"},
-                                        {code::rowheaderpos_right, "right"},
-                                        {code::rowheaderpos_both, "both"}};
-constexpr EnumWord kColumnHeaderWords[] = {{code::colheaderpos_top, "top"},
-                                           {code::colheaderpos_bottom, "bottom"},
-                                           {code::colheaderpos_both, "both"}};
+constexpr auto& kRowHeaderWords = keyword_words<opt::panelby::names::keyword::rowheaderpos, WordCase::lower>;
+constexpr auto& kColumnHeaderWords =
+    keyword_words<opt::panelby::names::keyword::colheaderpos, WordCase::lower>;
 
 // Data ranges by UNISCALE=: absent, ROW, COLUMN; ALL and other values write nothing.
 constexpr std::string_view kDataRangeAbsent = " rowDataRange=unionall columnDataRange=unionall";

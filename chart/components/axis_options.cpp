@@ -14,6 +14,7 @@
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/statement_access.h"
+#include "template/plot/statement_names.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -91,9 +92,10 @@ constexpr LabelPositions kLabelPositions[] = {
      {opt::xaxis::code::labelpos_left, opt::xaxis::code::labelpos_right}},
 };
 
-constexpr EnumWord kTickStyles[] = {{opt::axis::code::tickstyle_outside, "Outside"},
-                                    {opt::axis::code::tickstyle_inside, "Inside"},
-                                    {opt::axis::code::tickstyle_across, "Across"}};
+// INBETWEEN places the ticks between the values instead.
+constexpr OtherWord kTicksBetween[] = {{"INBETWEEN", ""}};
+constexpr auto& kTickStyles =
+    keyword_words<opt::axis::names::keyword::tickstyle, WordCase::camel, kTicksBetween>;
 
 constexpr auto& kHAlignWords = tpl_axis_values_halign_words<opt::yaxis::names>;
 

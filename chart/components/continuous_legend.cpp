@@ -29,7 +29,7 @@ constexpr Side kSides[] = {{side_code::position_top, " valign=top orient=horizon
 constexpr int32_t kSideByOrdinal[] = {side_code::position_right, side_code::position_top,
                                       side_code::position_bottom, side_code::position_left};
 
-constexpr ContinuousLegendTable kChartLegend = VU_CONTINUOUS_LEGEND_TABLE(opt);
+constexpr ContinuousLegendTable kChartLegend = tpl_continuous_legend_table<opt::gradlegend::names>();
 
 std::string_view side_text(int32_t position) {
   for (const Side& side : kSides)

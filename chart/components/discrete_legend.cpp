@@ -49,7 +49,7 @@ constexpr Placement kOutsideDefaults[] = {
 };
 
 constexpr DiscreteLegendTable kChartLegend =
-    VU_DISCRETE_LEGEND_TABLE(opt, (host::MessageRef<>{msg::chart::fill_aspect_not_positive}));
+    tpl_discrete_legend_table<opt::legend::names>(msg::chart::fill_aspect_not_positive);
 
 host::Status write_legend(const StatementNode& statement, GraphState& state, TemplateOut& out,
                           int32_t legend_count, int32_t ordinal) {

@@ -12,11 +12,7 @@ namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 
 namespace code = opt::plot::code;
-constexpr EnumWord kCurveLabelPositions[] = {{code::curvelabelpos_auto, "Auto"},
-                                             {code::curvelabelpos_min, "Min"},
-                                             {code::curvelabelpos_max, "Max"},
-                                             {code::curvelabelpos_start, "Start"},
-                                             {code::curvelabelpos_end, "End"}};
+using keyword = opt::plot::names::keyword;
 
 // What the grammar names is built by the core; the rest is this procedure's own: its bundles,
 // label positions, catalogue words, messages and the blank after each statement.
@@ -36,9 +32,9 @@ const FitPlotTable kFitPlot{
                     .attributes = plot_bundle::kCurveLabelAttrs,
                     .location = slot::curvelabelloc,
                     .location_inside = code::curvelabelloc_inside,
-                    .location_outside = code::curvelabelloc_outside,
+                    .location_words = keyword_words<keyword::curvelabelloc, WordCase::camel>,
                     .position = slot::curvelabelpos,
-                    .position_words = kCurveLabelPositions,
+                    .position_words = keyword_words<keyword::curvelabelpos, WordCase::camel>,
                     .other_position_word = "End",
                     .auto_position = code::curvelabelpos_auto,
                     .auto_inside_word = "End",

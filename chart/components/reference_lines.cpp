@@ -26,9 +26,6 @@ constexpr BundleMemberSlot kLabelMembers[] = {
     tpl_style_member(slot::labelattrs_style, opt::refline::code::labelattrs_style_italic)};
 
 namespace label_position = opt::refline::code;  // LABELPOS=
-constexpr EnumWord kPositionWords[] = {{label_position::labelpos_auto, "Auto"},
-                                       {label_position::labelpos_min, "Min"},
-                                       {label_position::labelpos_max, "Max"}};
 
 // Its line bundle is the plot statements' own LINEATTRS= bundle. This procedure writes the
 // skin option as " DataSkin=".
@@ -40,7 +37,6 @@ const ReferenceLineTable kReferenceLines = tpl_reference_line_table<opt::refline
     .y2axis_mark = opt::plot::flag::y2axis,
     .line_attributes = plot_bundle::kLineAttrs,
     .label_members = kLabelMembers,
-    .position_words = kPositionWords,
     .other_position_word = {},
     .auto_position = label_position::labelpos_auto,
     .auto_inside_word = "Max",

@@ -8,6 +8,7 @@
 #include "chart/plot_options/option_tables.h"
 #include "chart_options.h"
 #include "template/plot/highlow_options.h"
+#include "template/plot/statement_names.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -17,14 +18,13 @@ namespace slot = opt::plot::slot;
 
 constexpr FillGradientTable kFillGradient{
     .fill_type = opt::vbarparm::slot::filltype,
-    .fill_type_words = tpl_fill_gradient_type_words<opt::vbarparm::names>,
+    .fill_type_words = keyword_words<opt::vbarparm::names::keyword::filltype, WordCase::lower>,
     .fill_end_color = slot::fillendcolor,
     .interval_bar_width = slot::intervalbarwidth,
     .interval_bar_width_unit = slot::intervalbarwidth_unit,
 };
 
-constexpr EnumWordRow kStat{opt::waterfall::slot::stat, "stat",
-                            tpl_basic_bar_stat_words<opt::vbarbasic::names>};
+constexpr EnumWordRow kStat = keyword_row<opt::vbarbasic::names::keyword::stat, WordCase::lower>("stat");
 
 // The first and last bars take a style element and a colour; the colour follows "("
 // without a blank.

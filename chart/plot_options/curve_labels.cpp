@@ -20,11 +20,13 @@ namespace slot = opt::plot::slot;
 
 namespace code = opt::plot::code;
 
-constexpr EnumWordRow kSplitJustify{slot::splitjustify, "CurveLabelSplitJustify",
-                                    tpl_split_justify_words<opt::plot::names>};
+constexpr EnumWordRow kSplitJustify =
+    keyword_row<opt::plot::names::keyword::splitjustify, WordCase::camel>("CurveLabelSplitJustify");
 
 // The CURVELABELPOS= words the template takes as they are; AUTO and END depend on the plot.
-constexpr auto& kPositionWords = tpl_curve_label_position_words<opt::plot::names>;
+constexpr OtherWord kPositionsByPlot[] = {{"AUTO", ""}, {"END", ""}};
+constexpr auto& kPositionWords =
+    keyword_words<opt::plot::names::keyword::curvelabelpos, WordCase::camel, kPositionsByPlot>;
 
 // What the line plots carry after " CurveLabel=".
 // A variable's name stands plain when it is a plain name and the run writes no name literals,

@@ -17,9 +17,6 @@ namespace slot = opt::plot::slot;
 
 namespace label_position = opt::plot::code;  // DATALABELPOS=
 
-const EnumWordRow kDataLabelPosition{slot::datalabelpos, "dataLabelPosition",
-                                     tpl_data_label_position_words<opt::plot::names>};
-
 constexpr DataLabelTable kDataLabels =
     tpl_data_label_table<opt::plot::names, opt::vbar::names, opt::histogram::names>(chart_write_role_variable,
                                                                                     opt::mark::name_literals);
@@ -77,7 +74,7 @@ void write_other_label_position(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::datalabelpos)) {
-    write_enum_word_row(context.out, options, kDataLabelPosition);
+    write_enum_word_row(context.out, options, kDataLabels.position);
   } else if (options.given(slot::splitchar) && context.state.flag(opt::plot::flag::datalabel) &&
              !type.has(kMarkBoxPlot) && !type.is(PlotKind::block)) {
     split_labels_top_right(context.out);

@@ -30,9 +30,11 @@ struct ValueTipForm {
 };
 // Each belongs to other statements; a statement gives at most one of them.
 constexpr ValueTipForm kValueTipForms[] = {
-    {opt::vbox::slot::tip_statistics, tpl_box_statistic_tips<opt::vbox::names>},
-    {opt::heatmap::slot::tip_roles, tpl_heat_map_role_tips<opt::heatmap::names>},
-    {opt::vbarbasic::slot::tip_roles, tpl_bar_role_tips<opt::vbarbasic::names>},
+    {opt::vbox::slot::tip_statistics,
+     keyword_words<opt::vbox::names::keyword::tip_statistics, WordCase::upper, kTipRoleWords>},
+    {opt::heatmap::slot::tip_roles, keyword_words<opt::heatmap::names::keyword::tip_roles, WordCase::upper>},
+    {opt::vbarbasic::slot::tip_roles,
+     keyword_words<opt::vbarbasic::names::keyword::tip_roles, WordCase::upper, kTipRoleWords>},
 };
 
 // A format item of four characters is named upper-cased, from a copy: the parser's record

@@ -31,20 +31,20 @@ constexpr BundleMemberSlot kErrorBarMembers[] = {
 
 namespace plot_bundle {
 namespace slot = chart_options::plot::slot;
-using Plot = chart_options::plot::names;
-const BundleSpec kMarkerAttrs = tpl_marker_attrs<Plot>;
-const BundleSpec kMarkerCharAttrs = tpl_marker_char_attrs<Plot>;
-const BundleSpec kMarkerFillAttrs = tpl_marker_fill_attrs<Plot>;
-const BundleSpec kMarkerOutlineAttrs = tpl_marker_outline_attrs<Plot>;
-const BundleSpec kLineAttrs = tpl_line_attrs<Plot>;
-const BundleSpec kLineAsOutlineAttrs = tpl_line_as_outline_attrs<Plot>;
-const BundleSpec kBarOutlineAttrs = tpl_bar_outline_attrs<chart_options::vbar::names>;
-const BundleSpec kFillAttrs = tpl_fill_attrs<Plot>;
+using Bundles = PlotBundles<chart_options::plot::names, chart_options::vbar::names>;
+const BundleSpec kMarkerAttrs = Bundles::marker;
+const BundleSpec kMarkerCharAttrs = Bundles::marker_char;
+const BundleSpec kMarkerFillAttrs = Bundles::marker_fill;
+const BundleSpec kMarkerOutlineAttrs = Bundles::marker_outline;
+const BundleSpec kLineAttrs = Bundles::line;
+const BundleSpec kLineAsOutlineAttrs = Bundles::line_as_outline;
+const BundleSpec kBarOutlineAttrs = Bundles::bar_outline;
+const BundleSpec kFillAttrs = Bundles::fill;
 const BundleSpec kDataLabelAttrs{" DataLabelAttrs=", slot::datalabelattrs, kDataLabelMembers,
                                  kBundleCloseWithBlank};
 const BundleSpec kCurveLabelAttrs{" CurveLabelAttrs=", slot::curvelabelattrs, kCurveLabelMembers,
                                   kBundleCloseWithBlank};
 const BundleSpec kErrorBarAttrs{" ErrorBarAttrs=", slot::limitattrs, kErrorBarMembers};
-const BundleSpec kBaselineAttrs = tpl_baseline_attrs<Plot>;
-const BundleSpec kSegmentLabelAttrs = tpl_segment_label_attrs<Plot>;
+const BundleSpec kBaselineAttrs = Bundles::baseline;
+const BundleSpec kSegmentLabelAttrs = Bundles::segment_label;
 }  // namespace plot_bundle

@@ -15,9 +15,10 @@ namespace {
 
 namespace opt = chart_options;
 
+using keyword = opt::text::names::keyword;
 constexpr TextPlotTable kText =
-    tpl_text_plot_table<opt::text::names>(chart_write_role_variable, opt::text::slot::contributeoffsets_255,
-                                          opt::text::slot::contributeoffsets_256);
+    tpl_text_plot_table<opt::text::names, keyword::contributeoffsets_255, keyword::contributeoffsets_256>(
+        chart_write_role_variable);
 
 }  // namespace
 

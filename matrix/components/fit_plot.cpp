@@ -42,10 +42,10 @@ const FitPlotTable kFitPlot{
                     .attributes = matrix_bundle::kCurveLabelAttrs,
                     .location = 0,
                     .location_inside = 0,
-                    .location_outside = 0,
+                    .location_words = {},
                     .position = slot::curvelabelpos,
                     // END and any other code place the label at the curve's end.
-                    .position_words = tpl_curve_label_position_words<reg::names>,
+                    .position_words = keyword_words<reg::names::keyword::curvelabelpos, WordCase::camel>,
                     .other_position_word = "End",
                     .auto_position = -1,
                     .auto_inside_word = "End",

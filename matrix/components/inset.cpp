@@ -14,6 +14,7 @@
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/role_writer.h"
+#include "template/plot/statement_names.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -34,6 +35,7 @@ constexpr EnumWord kPlacements[] = {
     {code::position_left, " halign=left valign=center"},
     {code::position_topleft, " halign=left valign=top"},
 };
+static_assert(covers_every_keyword<opt::inset::names::keyword::position>("kPlacements", kPlacements));
 constexpr std::string_view kAutoAlign =
     " autoAlign=(TopRight TopLeft BottomRight BottomLeft Bottom Top Right Left)";
 

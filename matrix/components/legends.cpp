@@ -17,14 +17,14 @@ namespace opt = matrix_options;
 
 namespace legend {
 constexpr DiscreteLegendTable kTable =
-    VU_DISCRETE_LEGEND_TABLE(opt, (host::MessageRef<>{msg::matrix::fill_aspect_not_positive}));
+    tpl_discrete_legend_table<opt::legend::names>(msg::matrix::fill_aspect_not_positive);
 }  // namespace legend
 
 namespace gradient {
 namespace slot = opt::gradlegend::slot;
 namespace code = opt::gradlegend::code;
 
-constexpr ContinuousLegendTable kTable = VU_CONTINUOUS_LEGEND_TABLE(opt);
+constexpr ContinuousLegendTable kTable = tpl_continuous_legend_table<opt::gradlegend::names>();
 
 // The sidebar of each side; a legend at the top or bottom lies horizontally and keeps a
 // small pad toward the graph.
@@ -40,6 +40,8 @@ constexpr std::array<Side, 4> kSides{{
     {code::position_bottom, " Sidebar / align=bottom;", " orient=horizontal", " outerpad=(top=5px)"},
     {code::position_left, " Sidebar / align=left;", "", ""},
 }};
+static_assert(covers_every_keyword<opt::gradlegend::names::keyword::position>("kSides", kSides,
+                                                                              &Side::position));
 constexpr const Side& kDefaultSide = kSides[1];
 
 const Side& side_of(const StatementOptions& options) {

@@ -27,9 +27,6 @@ constexpr BundleMemberSlot kLabelMembers[] = {
     tpl_weight_member(slot::labelattrs_weight, code::labelattrs_weight_bold),
     tpl_style_member(slot::labelattrs_style, code::labelattrs_style_italic)};
 
-// MAX and any other code put the label at the far end of the line.
-constexpr EnumWord kPositionWords[] = {{code::labelpos_auto, "Auto"}, {code::labelpos_min, "Min"}};
-
 // A panel cell's reference line has no label location, so the automatic position is never
 // replaced: the message below is never issued. This procedure writes the skin option as
 // " dataskin=".
@@ -41,7 +38,7 @@ const ReferenceLineTable kReferenceLines = tpl_reference_line_table<opt::refline
     .y2axis_mark = -1,
     .line_attributes = matrix_bundle::kLineAttrs,
     .label_members = kLabelMembers,
-    .position_words = kPositionWords,
+    // MAX and any other code put the label at the far end of the line.
     .other_position_word = "Max",
     .auto_position = code::labelpos_auto,
     .auto_inside_word = {},

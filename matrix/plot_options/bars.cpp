@@ -6,6 +6,7 @@
 #include "matrix/plot_options/option_tables.h"
 #include "matrix_options.h"
 #include "template/plot/highlow_options.h"
+#include "template/plot/statement_names.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -17,7 +18,7 @@ namespace code = opt::plot::code;
 // FILLTYPE= of the bars and histograms (BLOCK has one of its own); the rest are shared numbers.
 constexpr FillGradientTable kFillGradient{
     .fill_type = opt::vbar::slot::filltype,
-    .fill_type_words = tpl_fill_gradient_type_words<opt::vbar::names>,
+    .fill_type_words = keyword_words<opt::vbar::names::keyword::filltype, WordCase::lower>,
     .fill_end_color = slot::fillendcolor,
     .interval_bar_width = opt::highlow::slot::intervalbarwidth,
     .interval_bar_width_unit = opt::highlow::slot::intervalbarwidth_unit,
@@ -28,8 +29,9 @@ constexpr FillGradientTable kFillGradient{
 host::Status write_bar_statistic(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (context.has(kMarkBasicBar) && options.given(opt::vbarbasic::slot::stat))
-    context.out.text(" stat=").text(enum_word_of(tpl_basic_bar_stat_words<opt::vbarbasic::names>,
-                                                 options.code(opt::vbarbasic::slot::stat)));
+    context.out.text(" stat=").text(
+        enum_word_of(keyword_words<opt::vbarbasic::names::keyword::stat, WordCase::lower>,
+                     options.code(opt::vbarbasic::slot::stat)));
   return {};
 }
 

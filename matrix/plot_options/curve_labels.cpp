@@ -23,8 +23,8 @@ constexpr host::CatalogueWord kDefaultLabel = msg::matrix::word_frequency;
 constexpr size_t kDefaultLabelRoom = 256;
 
 // END and any other code place the label at the curve's end.
-constexpr EnumWordRow kPosition{slot::curvelabelpos, "CurveLabelPosition",
-                                tpl_curve_label_position_words<opt::series::names>, "End"};
+constexpr EnumWordRow kPosition =
+    keyword_row<opt::series::names::keyword::curvelabelpos, WordCase::camel>("CurveLabelPosition", "End");
 
 constexpr const CurveLabelSplitSlots& kSplit = tpl_curve_label_split_slots<opt::plot::names>;
 

@@ -23,9 +23,7 @@ constexpr DataLabelTable kDataLabels =
 void write_position(MatrixPlotContext& context) {
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::datalabelpos)) {
-    write_enum_word_row(
-        context.out, options,
-        {slot::datalabelpos, "dataLabelPosition", tpl_data_label_position_words<opt::plot::names>});
+    write_enum_word_row(context.out, options, kDataLabels.position);
     return;
   }
   if (!options.given(slot::splitchar) || context.is(PlotKind::block) || context.has(kMarkBoxPlot) ||

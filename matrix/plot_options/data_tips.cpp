@@ -35,9 +35,12 @@ struct CodedTips {
   std::span<const EnumWord> words;
 };
 constexpr CodedTips kCodedTips[] = {
-    {PlotKind::box, opt::vbox::slot::tip_statistics, tpl_box_statistic_tips<opt::vbox::names>},
-    {PlotKind::heatmap, opt::heatmap::slot::tip_roles, tpl_heat_map_role_tips<opt::heatmap::names>},
-    {PlotKind::bar_basic, opt::vbarbasic::slot::tip_roles, tpl_bar_role_tips<opt::vbarbasic::names>},
+    {PlotKind::box, opt::vbox::slot::tip_statistics,
+     keyword_words<opt::vbox::names::keyword::tip_statistics, WordCase::upper, kTipRoleWords>},
+    {PlotKind::heatmap, opt::heatmap::slot::tip_roles,
+     keyword_words<opt::heatmap::names::keyword::tip_roles, WordCase::upper>},
+    {PlotKind::bar_basic, opt::vbarbasic::slot::tip_roles,
+     keyword_words<opt::vbarbasic::names::keyword::tip_roles, WordCase::upper, kTipRoleWords>},
 };
 
 void refuse_variable_tip_item(std::string_view item) { host::message<msg::matrix::bad_data_tip_item>(item); }

@@ -36,30 +36,30 @@ constexpr BundleMemberSlot kAltFillMembers[] = {{color, slot::altfillattrs_color
 
 namespace matrix_bundle {
 namespace slot = matrix_options::plot::slot;
-using Plot = matrix_options::plot::names;
-const BundleSpec kMarkerAttrs = tpl_marker_attrs<Plot>;
-const BundleSpec kMarkerFillAttrs = tpl_marker_fill_attrs<Plot>;
-const BundleSpec kMarkerOutlineAttrs = tpl_marker_outline_attrs<Plot>;
-const BundleSpec kMarkerCharAttrs = tpl_marker_char_attrs<Plot>;
-const BundleSpec kLineAttrs = tpl_line_attrs<Plot>;
-const BundleSpec kLineAsOutlineAttrs = tpl_line_as_outline_attrs<Plot>;
-const BundleSpec kBarOutlineAttrs = tpl_bar_outline_attrs<matrix_options::vbar::names>;
+using Bundles = PlotBundles<matrix_options::plot::names, matrix_options::vbar::names>;
+const BundleSpec kMarkerAttrs = Bundles::marker;
+const BundleSpec kMarkerFillAttrs = Bundles::marker_fill;
+const BundleSpec kMarkerOutlineAttrs = Bundles::marker_outline;
+const BundleSpec kMarkerCharAttrs = Bundles::marker_char;
+const BundleSpec kLineAttrs = Bundles::line;
+const BundleSpec kLineAsOutlineAttrs = Bundles::line_as_outline;
+const BundleSpec kBarOutlineAttrs = Bundles::bar_outline;
 const BundleSpec kDataLabelAttrs{" DataLabelAttrs=", slot::datalabelattrs, kLabelTextMembers,
                                  kBundleCloseWithBlank};
 const BundleSpec kBarLabelAttrs{" BarLabelAttrs=", slot::datalabelattrs, kLabelTextMembers,
                                 kBundleCloseWithBlank};
 const BundleSpec kTextAttrs{" TextAttrs=", slot::datalabelattrs, kLabelTextMembers, kBundleCloseWithBlank};
 const BundleSpec kValueAttrs{" ValueAttrs=", slot::datalabelattrs, kLabelTextMembers, kBundleCloseWithBlank};
-const BundleSpec kSegmentLabelAttrs = tpl_segment_label_attrs<Plot>;
+const BundleSpec kSegmentLabelAttrs = Bundles::segment_label;
 const BundleSpec kErrorBarAttrs{" ErrorBarAttrs=", slot::errorbarattrs, kErrorBarMembers};
 const BundleSpec kCurveLabelAttrs{" CurveLabelAttrs=", slot::curvelabelattrs, kCurveLabelMembers,
                                   kBundleCloseWithBlank};
 const BundleSpec kLabelAttrs{" LabelAttrs=", slot::curvelabelattrs, kCurveLabelMembers,
                              kBundleCloseWithBlank};
-const BundleSpec kFillAttrs = tpl_fill_attrs<Plot>;
+const BundleSpec kFillAttrs = Bundles::fill;
 const BundleSpec kFillPatternAttrs{" FillPatternAttrs=", slot::fillpatternattrs, kFillPatternMembers,
                                    kBundleFillColorNoBlank};
 const BundleSpec kAltFillAttrs{" AltFillAttrs=", slot::altfillattrs, kAltFillMembers,
                                kBundleFillColorNoBlank};
-const BundleSpec kBaselineAttrs = tpl_baseline_attrs<Plot>;
+const BundleSpec kBaselineAttrs = Bundles::baseline;
 }  // namespace matrix_bundle

@@ -26,7 +26,7 @@ namespace slot = opt::plot::slot;
 namespace flag = opt::plot::flag;
 namespace density = opt::density::slot;
 
-constexpr EnumWordRow kScale{slot::scale, "scale", tpl_histogram_scale_words<opt::plot::names>};
+constexpr const EnumWordRow& kScale = tpl_histogram_scale_row<opt::plot::names>;
 constexpr const EnumWordRow& kBoundary = tpl_histogram_boundary_row<opt::histogram::names>;
 constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::type_kernel,
                                           .kernel_c = density::type_kernel_c,

@@ -15,9 +15,10 @@ namespace {
 namespace opt = matrix_options;
 
 // The size options of TEXT and the thickness options of the line plots share their numbers.
+using keyword = opt::text::names::keyword;
 constexpr TextPlotTable kText =
-    tpl_text_plot_table<opt::text::names>(matrix_write_role_variable, opt::text::slot::contributeoffsets_235,
-                                          opt::text::slot::contributeoffsets_236);
+    tpl_text_plot_table<opt::text::names, keyword::contributeoffsets_235, keyword::contributeoffsets_236>(
+        matrix_write_role_variable);
 
 }  // namespace
 

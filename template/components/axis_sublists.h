@@ -23,92 +23,39 @@
 class StatementOptions;
 class TemplateOut;
 
-// The words of a time interval option's AUTO, SECOND, MINUTE, HOUR, DAY, TENDAY, WEEK,
-// SEMIMONTH, MONTH, QUARTER, SEMIYEAR and YEAR.
-constexpr std::array<EnumWord, 12> tpl_time_interval_words(const std::array<int32_t, 12>& codes) {
-  constexpr std::string_view kWords[] = {"AUTO", "SECOND",    "MINUTE", "HOUR",    "DAY",      "TENDAY",
-                                         "WEEK", "SEMIMONTH", "MONTH",  "QUARTER", "SEMIYEAR", "YEAR"};
-  std::array<EnumWord, 12> words{};
-  for (size_t i = 0; i < words.size(); ++i) words[i] = {codes[i], kWords[i]};
-  return words;
-}
-// The interval words of option OPTION in code scope `scope`.
-#define VU_TIME_INTERVAL_WORDS(scope, option)                                                      \
-  tpl_time_interval_words({scope::option##_auto, scope::option##_second, scope::option##_minute,   \
-                           scope::option##_hour, scope::option##_day, scope::option##_tenday,      \
-                           scope::option##_week, scope::option##_semimonth, scope::option##_month, \
-                           scope::option##_quarter, scope::option##_semiyear, scope::option##_year})
-
-// The words of the axis statements' enumerated options, over a procedure's axis names.
-template <class Axis>
-inline constexpr EnumWord tpl_axis_fit_policy_words[] = {
-    {Axis::code::fitpolicy_none, "None"},
-    {Axis::code::fitpolicy_thin, "Thin"},
-    {Axis::code::fitpolicy_rotate, "Rotate"},
-    {Axis::code::fitpolicy_rotatethin, "RotateThin"},
-    {Axis::code::fitpolicy_rotatealways, "RotateAlways"},
-    {Axis::code::fitpolicy_stagger, "Stagger"},
-    {Axis::code::fitpolicy_staggerrotate, "StaggerRotate"},
-    {Axis::code::fitpolicy_staggerthin, "StaggerThin"},
-    {Axis::code::fitpolicy_split, "Split"},
-    {Axis::code::fitpolicy_splitalways, "SplitAlways"},
-    {Axis::code::fitpolicy_splitrotate, "SplitRotate"},
-    {Axis::code::fitpolicy_stackedalways, "StackedAlways"},
-    {Axis::code::fitpolicy_stackedalwaysthin, "StackedAlwaysThin"},
-};
-// The fit policies only a discrete axis takes.
-template <class Axis>
-inline constexpr int32_t tpl_axis_discrete_fit_policies[] = {
-    Axis::code::fitpolicy_split, Axis::code::fitpolicy_splitalways, Axis::code::fitpolicy_splitrotate,
-    Axis::code::fitpolicy_stackedalways, Axis::code::fitpolicy_stackedalwaysthin};
-template <class Axis>
-inline constexpr EnumWord tpl_axis_color_band_words[] = {{Axis::code::colorbands_none, "none"},
-                                                         {Axis::code::colorbands_odd, "odd"},
-                                                         {Axis::code::colorbands_even, "even"}};
-template <class Axis>
-inline constexpr EnumWord tpl_axis_log_values_type_words[] = {{Axis::code::logvtype_expanded, "Expanded"},
-                                                              {Axis::code::logvtype_exponent, "Exponent"}};
-template <class Axis>
-inline constexpr EnumWord tpl_axis_log_style_words[] = {{Axis::code::logstyle_logexpand, "LogExpand"},
-                                                        {Axis::code::logstyle_logexponent, "LogExponent"},
-                                                        {Axis::code::logstyle_linear, "Linear"}};
-template <class Axis>
-inline constexpr auto tpl_axis_interval_words = VU_TIME_INTERVAL_WORDS(Axis::code, interval);
-template <class Axis>
-inline constexpr auto tpl_axis_minor_interval_words = VU_TIME_INTERVAL_WORDS(Axis::code, minorinterval);
-template <class Axis>
-inline constexpr EnumWord tpl_axis_rotation_words[] = {{Axis::code::valuesrotate_diagonal, "Diagonal"},
-                                                       {Axis::code::valuesrotate_vertical, "Vertical"},
-                                                       {Axis::code::valuesrotate_diagonal2, "Diagonal2"}};
-
-// TYPE= of an axis statement: its code, the axis kind it makes and the template's word.
+// TYPE= of an axis statement: its code, the axis kind it makes and the template's word (the
+// keyword in lower case).
 struct AxisTypeRow {
   int32_t code;
   uint32_t kind;
   std::string_view word;
 };
 template <class Axis>
-inline constexpr AxisTypeRow tpl_axis_types[] = {{Axis::code::type_linear, kAxisLinear, "linear"},
-                                                 {Axis::code::type_log, kAxisLog, "log"},
-                                                 {Axis::code::type_time, kAxisTime, "time"},
-                                                 {Axis::code::type_discrete, kAxisDiscrete, "discrete"}};
+inline constexpr auto tpl_axis_types = [] {
+  using code = typename Axis::code;
+  using type = typename Axis::keyword::type;
+  std::array<AxisTypeRow, 4> rows{{{code::type_linear, kAxisLinear, {}},
+                                   {code::type_log, kAxisLog, {}},
+                                   {code::type_time, kAxisTime, {}},
+                                   {code::type_discrete, kAxisDiscrete, {}}}};
+  for (AxisTypeRow& row : rows)
+    for (const EnumWord& word : keyword_words<type, WordCase::lower>)
+      if (word.code == row.code) row.word = word.word;
+  covers_every_keyword<type>("tpl_axis_types", rows);
+  return rows;
+}();
 
 // LABELPOS= of a horizontal axis (`XAxis`) and of a vertical one (`YAxis`), and VALUESHALIGN=
 // of a vertical axis, each over the names of a procedure's axis statement.
 template <class XAxis>
-inline constexpr EnumWord tpl_x_axis_label_positions[] = {{XAxis::code::labelpos_left, "Left"},
-                                                          {XAxis::code::labelpos_right, "Right"},
-                                                          {XAxis::code::labelpos_center, "Center"},
-                                                          {XAxis::code::labelpos_datacenter, "DataCenter"}};
+inline constexpr auto& tpl_x_axis_label_positions =
+    keyword_words<typename XAxis::keyword::labelpos, WordCase::camel>;
 template <class YAxis>
-inline constexpr EnumWord tpl_y_axis_label_positions[] = {{YAxis::code::labelpos_top, "Top"},
-                                                          {YAxis::code::labelpos_bottom, "Bottom"},
-                                                          {YAxis::code::labelpos_center, "Center"},
-                                                          {YAxis::code::labelpos_datacenter, "DataCenter"}};
+inline constexpr auto& tpl_y_axis_label_positions =
+    keyword_words<typename YAxis::keyword::labelpos, WordCase::camel>;
 template <class YAxis>
-inline constexpr EnumWord tpl_axis_values_halign_words[] = {{YAxis::code::valueshalign_left, "left"},
-                                                            {YAxis::code::valueshalign_center, "center"},
-                                                            {YAxis::code::valueshalign_right, "right"}};
+inline constexpr auto& tpl_axis_values_halign_words =
+    keyword_words<typename YAxis::keyword::valueshalign, WordCase::lower>;
 
 // What the procedures' axis statements differ in.
 struct AxisSublistTable {
@@ -131,7 +78,7 @@ struct AxisSublistTable {
   int32_t values_rotate;
   // The words of their codes.
   std::span<const EnumWord> fit_policy_words;
-  std::span<const int32_t> discrete_fit_policies;  // those only a discrete axis takes
+  std::array<int32_t, 5> discrete_fit_policies;  // those only a discrete axis takes
   std::span<const EnumWord> color_band_words, split_justify_words, log_values_type_words, log_style_words,
       interval_words, minor_interval_words, rotation_words;
   int32_t log_values_exponent;  // LOGVTYPE=EXPONENT
@@ -171,6 +118,7 @@ constexpr AxisSublistTable tpl_axis_sublist_table(
   using slot = typename Names::slot;
   using flag = typename Names::flag;
   using code = typename Names::code;
+  using keyword = typename Names::keyword;
   // DISCRETEORDER= is kept as the run's category order.
   static_assert(code::discreteorder_data == kOrderData && code::discreteorder_formatted == kOrderFormatted &&
                 code::discreteorder_unformatted == kOrderUnformatted);
@@ -203,15 +151,17 @@ constexpr AxisSublistTable tpl_axis_sublist_table(
       .minor_grid_pattern = slot::minorgridattrs_pattern,
       .values_format = slot::valuesformat,
       .values_rotate = slot::valuesrotate,
-      .fit_policy_words = tpl_axis_fit_policy_words<Names>,
-      .discrete_fit_policies = tpl_axis_discrete_fit_policies<Names>,
-      .color_band_words = tpl_axis_color_band_words<Names>,
-      .split_justify_words = tpl_split_justify_words<Names>,
-      .log_values_type_words = tpl_axis_log_values_type_words<Names>,
-      .log_style_words = tpl_axis_log_style_words<Names>,
-      .interval_words = tpl_axis_interval_words<Names>,
-      .minor_interval_words = tpl_axis_minor_interval_words<Names>,
-      .rotation_words = tpl_axis_rotation_words<Names>,
+      .fit_policy_words = keyword_words<typename keyword::fitpolicy, WordCase::camel>,
+      .discrete_fit_policies = {code::fitpolicy_split, code::fitpolicy_splitalways,
+                                code::fitpolicy_splitrotate, code::fitpolicy_stackedalways,
+                                code::fitpolicy_stackedalwaysthin},
+      .color_band_words = keyword_words<typename keyword::colorbands, WordCase::lower>,
+      .split_justify_words = keyword_words<typename keyword::splitjustify, WordCase::camel>,
+      .log_values_type_words = keyword_words<typename keyword::logvtype, WordCase::camel>,
+      .log_style_words = keyword_words<typename keyword::logstyle, WordCase::camel>,
+      .interval_words = keyword_words<typename keyword::interval, WordCase::upper>,
+      .minor_interval_words = keyword_words<typename keyword::minorinterval, WordCase::upper>,
+      .rotation_words = keyword_words<typename keyword::valuesrotate, WordCase::camel>,
       .log_values_exponent = code::logvtype_exponent,
       .log_base_e = code::logbase_e,
       .values_hint = flag::valueshint,

@@ -17,6 +17,7 @@
 #include "template/data/summary_entries.h"
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
+#include "template/plot/group_layout.h"
 #include "template/plot/pads.h"
 #include "template/plot/role_writer.h"
 #include "template/plot/statement_names.h"
@@ -115,16 +116,11 @@ template <class Names>
 inline constexpr auto kAxisTableValueMembers = VU_TEXT_BUNDLE_MEMBERS(Names, valueattrs);
 
 template <class Names>
-inline constexpr std::array<EnumWord, 3> kAxisTableAlignWords[] = {
-    VU_JUSTIFY_WORDS(Names::code, valuehalign), VU_JUSTIFY_WORDS(Names::code, valuejustify),
-    VU_JUSTIFY_WORDS(Names::code, labelhalign), VU_JUSTIFY_WORDS(Names::code, labeljustify),
-    VU_JUSTIFY_WORDS(Names::code, titlehalign), VU_JUSTIFY_WORDS(Names::code, titlejustify)};
-
-template <class Names>
 constexpr AxisTableTable tpl_axis_table_table(int name_literals_mark) {
   using slot = typename Names::slot;
   using flag = typename Names::flag;
   using code = typename Names::code;
+  using keyword = typename Names::keyword;
   static_assert(code::labelpos_top == code::position_top && code::labelpos_bottom == code::position_bottom &&
                 code::labelpos_left == code::position_left && code::labelpos_right == code::position_right);
   // The statistic is kept as the summary entry's code; CLASSDISPLAY= and CLASSORDER= write the
@@ -138,7 +134,9 @@ constexpr AxisTableTable tpl_axis_table_table(int name_literals_mark) {
                 code::classorder_ascending == kGroupOrderAscending &&
                 code::classorder_descending == kGroupOrderDescending &&
                 code::classorder_reversedata == kGroupOrderReverseData);
-  constexpr const auto& align = kAxisTableAlignWords<Names>;
+  static_assert(
+      covers_every_keyword<typename keyword::classdisplay>("kGroupDisplayWords", kGroupDisplayWords));
+  static_assert(covers_every_keyword<typename keyword::classorder>("kGroupOrderWords", kGroupOrderWords));
   return {
       .slot_count = Names::slot_count,
       .values = slot::values,
@@ -155,12 +153,12 @@ constexpr AxisTableTable tpl_axis_table_table(int name_literals_mark) {
       .text_group = slot::textgroup,
       .text_group_id = slot::textgroupid,
       .sides = {code::position_top, code::position_bottom, code::position_left, code::position_right},
-      .alignments = {{{slot::valuehalign, "ValueHalign", align[0]},
-                      {slot::valuejustify, "ValueJustify", align[1]},
-                      {slot::labelhalign, "LabelHalign", align[2]},
-                      {slot::labeljustify, "LabelJustify", align[3]},
-                      {slot::titlehalign, "TitleHalign", align[4]},
-                      {slot::titlejustify, "TitleJustify", align[5]}}},
+      .alignments = {{keyword_row<typename keyword::valuehalign, WordCase::camel>("ValueHalign"),
+                      keyword_row<typename keyword::valuejustify, WordCase::camel>("ValueJustify"),
+                      keyword_row<typename keyword::labelhalign, WordCase::camel>("LabelHalign"),
+                      keyword_row<typename keyword::labeljustify, WordCase::camel>("LabelJustify"),
+                      keyword_row<typename keyword::titlehalign, WordCase::camel>("TitleHalign"),
+                      keyword_row<typename keyword::titlejustify, WordCase::camel>("TitleJustify")}},
       .class_display = slot::classdisplay,
       .class_order = slot::classorder,
       .label_text = slot::label,

@@ -37,8 +37,7 @@ void tpl_write_curve_label_place(TemplateOut& out, const StatementOptions& optio
   bool inside = false;
   if (table.location > 0 && options.holds_number(table.location)) {
     inside = options.code(table.location) == table.location_inside;
-    const EnumWord words[] = {{table.location_inside, "Inside"}, {table.location_outside, "Outside"}};
-    (void)write_enum_word_row(out, options, {table.location, "CurveLabelLocation", words});
+    (void)write_enum_word_row(out, options, {table.location, "CurveLabelLocation", table.location_words});
   }
   if (!options.holds_number(table.position)) return;
   const int32_t code = options.code(table.position);

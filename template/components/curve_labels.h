@@ -24,20 +24,14 @@ struct CurveLabelSplitSlots {
 template <class Names>
 inline constexpr CurveLabelSplitSlots tpl_curve_label_split_slots{
     Names::slot::splitchar, Names::slot::splitjustify, Names::flag::splitcharnodrop,
-    tpl_split_justify_words<Names>};
-
-// CURVELABELPOS= MIN, MAX and START, which the template takes as they are (AUTO and END
-// depend on the plot), over the generated names of a statement with curve labels.
-template <class Names>
-inline constexpr EnumWord tpl_curve_label_position_words[] = {{Names::code::curvelabelpos_min, "Min"},
-                                                              {Names::code::curvelabelpos_max, "Max"},
-                                                              {Names::code::curvelabelpos_start, "Start"}};
+    keyword_words<typename Names::keyword::splitjustify, WordCase::camel>};
 
 struct CurveLabelTable {
   CurveLabelSplitSlots split;
-  BundleSpec attributes;                      // the label's text attributes
-  int32_t location;                           // 0 when the statement has no location
-  int32_t location_inside, location_outside;  // its INSIDE and OUTSIDE codes
+  BundleSpec attributes;    // the label's text attributes
+  int32_t location;         // 0 when the statement has no location
+  int32_t location_inside;  // its INSIDE code
+  std::span<const EnumWord> location_words;
   int32_t position;
   std::span<const EnumWord> position_words;
   std::string_view other_position_word;  // for a code without a word; empty: nothing written

@@ -49,10 +49,6 @@ inline constexpr BundleMemberSlot kDropLineLineMembers[] = {
     {BundleMember::thickness, Names::slot::lineattrs_thickness, Names::slot::lineattrs_thickness_unit}};
 
 template <class Names>
-inline constexpr EnumWord tpl_drop_to_words[] = {
-    {Names::code::dropto_x, "x"}, {Names::code::dropto_y, "y"}, {Names::code::dropto_both, "both"}};
-
-template <class Names>
 constexpr DropLineTable tpl_drop_line_table() {
   using slot = typename Names::slot;
   using flag = typename Names::flag;
@@ -61,13 +57,14 @@ constexpr DropLineTable tpl_drop_line_table() {
       .x = slot::x,
       .y = slot::y,
       .drop_to = slot::dropto,
-      .drop_to_words = tpl_drop_to_words<Names>,
+      .drop_to_words = keyword_words<typename Names::keyword::dropto, WordCase::lower>,
       .name = slot::name,
       .legend_label = slot::legendlabel,
       .label = slot::label,
       .discrete_offset = slot::discreteoffset,
       .transparency = slot::transparency,
-      .dataskin = {slot::dataskin, "DataSkin", tpl_data_skin_words<Names>},
+      .dataskin = {slot::dataskin, "DataSkin",
+                   keyword_words<typename Names::keyword::dataskin, WordCase::lower>},
       .x2axis_flag = VU_NAME_OR_NONE(flag, x2axis),
       .y2axis_flag = VU_NAME_OR_NONE(flag, y2axis),
       .noclip_flag = flag::noclip,

@@ -119,7 +119,7 @@ struct FitGrammar {
   BandSlots confidence;
   BandDisplayFlags confidence_display;
   // The fit line's attributes whose thickness falls back to the fit's own when the style
-  // element is the run's GraphData default (`tpl_fit_thickness_line_attrs`).
+  // element is the run's GraphData default (`FitThicknessLine`).
   BundleSpec line_data;
   std::span<const EnumWord> data_label_positions;
 };
@@ -244,18 +244,14 @@ constexpr PredictionBandTable tpl_fit_prediction_band(host::CatalogueWord word,
           .statement_end = statement_end};
 }
 
-// DATALABELPOS= of the fits.
-template <class Reg>
-inline constexpr auto tpl_fit_data_label_positions = VU_LABEL_PLACE_WORDS(Reg::code, datalabelpos);
-
 template <class Plot, class Reg>
 constexpr FitGrammar tpl_fit_grammar() {
   return {.slots = tpl_fit_slots<Plot, Reg>(),
           .flags = tpl_fit_flags<Plot>(),
           .confidence = tpl_fit_confidence_slots<Plot>(),
           .confidence_display = tpl_fit_confidence_display<Plot>(),
-          .line_data = tpl_fit_thickness_line_attrs<Plot>,
-          .data_label_positions = tpl_fit_data_label_positions<Reg>};
+          .line_data = FitThicknessLine<Plot>::attrs,
+          .data_label_positions = keyword_words<typename Reg::keyword::datalabelpos, WordCase::camel>};
 }
 
 // Writes the statements of one fit statement into the plot section. `primary` marks the

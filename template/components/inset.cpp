@@ -212,15 +212,12 @@ host::Status tpl_write_inset(const StatementNode& statement, GraphState& state, 
                                 table.text_style,     table.text_bold,   table.text_italic};
   const int32_t label_align = options.holds_number(table.label_align) ? options.code(table.label_align) : 0;
   const int32_t value_align = options.holds_number(table.value_align) ? options.code(table.value_align) : 0;
-  const EnumWord align_words[] = {{table.align.left, " halign=left"},
-                                  {table.align.center, " halign=center"},
-                                  {table.align.right, " halign=right"}};
   for (size_t i = 0; i < texts.items.size(); ++i) {
     if (!texts.items[i] || texts.items[i]->empty()) continue;
     const bool label = texts.pairs && i % 2 == 0;
     out.text("Entry");
-    const std::string_view align = enum_word_of(align_words, label ? label_align : value_align);
-    out.text(!align.empty() ? align : texts.pairs && !label ? " halign=right" : " halign=left");
+    const std::string_view align = enum_word_of(table.align.words, label ? label_align : value_align);
+    out.text(" halign=").text(!align.empty() ? align : texts.pairs && !label ? "right" : "left");
     write_rich(out, context, *texts.items[i]);
     out.text(" / textattrs=");
     write_entry_bundle(out, options, entry_bundle, unicode);

@@ -16,10 +16,12 @@
 #include "host/status.h"
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/statement_names.h"
 
-// LEFT, CENTER and RIGHT of LABELALIGN= and VALUEALIGN=.
+// LEFT, CENTER and RIGHT of LABELALIGN= and VALUEALIGN=, and the words of their codes.
 struct InsetAlignCodes {
   int32_t left, center, right;
+  std::span<const EnumWord> words;
 };
 
 // The alignment codes over a procedure's INSET names; its two options must number them alike.
@@ -29,7 +31,8 @@ constexpr InsetAlignCodes tpl_inset_align_codes() {
   static_assert(code::labelalign_left == code::valuealign_left &&
                 code::labelalign_center == code::valuealign_center &&
                 code::labelalign_right == code::valuealign_right);
-  return {code::labelalign_left, code::labelalign_center, code::labelalign_right};
+  return {code::labelalign_left, code::labelalign_center, code::labelalign_right,
+          keyword_words<typename Inset::keyword::labelalign, WordCase::lower>};
 }
 
 struct InsetTable {

@@ -14,6 +14,7 @@
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/pads.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
 
@@ -28,26 +29,9 @@ struct LegendTextSlots {
   int32_t bold, italic;
 };
 
-// The words of TYPE= and SORTORDER= of LEGEND, and of EXTRACTSCALE= of GRADLEGEND, over a
-// procedure's names of those statements.
-template <class Legend>
-inline constexpr EnumWord tpl_legend_type_words[] = {{Legend::code::type_fill, "fill"},
-                                                     {Legend::code::type_line, "line"},
-                                                     {Legend::code::type_marker, "marker"},
-                                                     {Legend::code::type_fillcolor, "fillcolor"},
-                                                     {Legend::code::type_linecolor, "linecolor"},
-                                                     {Legend::code::type_linepattern, "linepattern"},
-                                                     {Legend::code::type_markercolor, "markercolor"},
-                                                     {Legend::code::type_markersymbol, "markersymbol"}};
-template <class Legend>
-inline constexpr EnumWord tpl_legend_sort_order_words[] = {
-    {Legend::code::sortorder_ascending, "ascendingFormatted"},
-    {Legend::code::sortorder_descending, "descendingFormatted"},
-    {Legend::code::sortorder_reverseauto, "reverseauto"}};
-template <class GradLegend>
-inline constexpr EnumWord tpl_legend_extract_scale_words[] = {
-    {GradLegend::code::extractscale_default, "default"},
-    {GradLegend::code::extractscale_scientific, "scientific"}};
+// SORTORDER= of LEGEND: the two sorts of the formatted values; REVERSEAUTO is its keyword.
+inline constexpr OtherWord kLegendSortOrders[] = {{"ASCENDING", "ascendingFormatted"},
+                                                  {"DESCENDING", "descendingFormatted"}};
 
 struct DiscreteLegendTable {
   int32_t slot_count;
@@ -64,37 +48,56 @@ struct DiscreteLegendTable {
   host::MessageRef<> bad_fill_aspect;
 };
 
-// The tables under a procedure's generated option names, `opt` being the namespace of its
-// grammar header: both procedures' legend statements have these options alike, and a
-// namespace cannot be a template argument. The procedure's own message goes with them.
-#define VU_LEGEND_TEXT_SLOTS(statement, bundle)                                               \
-  LegendTextSlots {                                                                           \
-    statement::slot::bundle, statement::slot::bundle##_color, statement::slot::bundle##_size, \
-        statement::slot::bundle##_size_unit, statement::slot::bundle##_family,                \
-        statement::slot::bundle##_weight, statement::slot::bundle##_style,                    \
-        statement::code::bundle##_weight_bold, statement::code::bundle##_style_italic         \
+// The text bundle BUNDLE (titleattrs, valueattrs) of a legend statement in slot scope `slot`,
+// with the codes of BOLD and ITALIC in code scope `code`.
+#define VU_LEGEND_TEXT_SLOTS(slot, code, bundle)                                                        \
+  LegendTextSlots {                                                                                     \
+    slot::bundle, slot::bundle##_color, slot::bundle##_size, slot::bundle##_size_unit,                  \
+        slot::bundle##_family, slot::bundle##_weight, slot::bundle##_style, code::bundle##_weight_bold, \
+        code::bundle##_style_italic                                                                     \
   }
-#define VU_LEGEND_OUTER_PAD_SLOTS(slot)                                                               \
-  PadSlots {                                                                                          \
-    slot::outerpad, slot::outerpad_unit, slot::outerpad_left, slot::outerpad_left_unit,               \
-        slot::outerpad_right, slot::outerpad_right_unit, slot::outerpad_top, slot::outerpad_top_unit, \
-        slot::outerpad_bottom, slot::outerpad_bottom_unit                                             \
-  }
-#define VU_DISCRETE_LEGEND_TABLE(opt, bad_fill_aspect_message)                                             \
-  DiscreteLegendTable {                                                                                    \
-    .slot_count = opt::legend::slot_count, .names = opt::legend::slot::names,                              \
-    .across = opt::legend::slot::across, .down = opt::legend::slot::down, .type = opt::legend::slot::type, \
-    .title = opt::legend::slot::title, .title_attrs = VU_LEGEND_TEXT_SLOTS(opt::legend, titleattrs),       \
-    .value_attrs = VU_LEGEND_TEXT_SLOTS(opt::legend, valueattrs), .exclude = opt::legend::slot::exclude,   \
-    .sort_order = opt::legend::slot::sortorder, .type_words = tpl_legend_type_words<opt::legend::names>,   \
-    .sort_order_words = tpl_legend_sort_order_words<opt::legend::names>,                                   \
-    .line_length = opt::legend::slot::linelength, .line_length_unit = opt::legend::slot::linelength_unit,  \
-    .fill_height = opt::legend::slot::fillheight, .fill_height_unit = opt::legend::slot::fillheight_unit,  \
-    .scale = opt::legend::slot::scale, .fill_aspect = opt::legend::slot::fillaspect,                       \
-    .outer_pad = VU_LEGEND_OUTER_PAD_SLOTS(opt::legend::slot), .border = opt::legend::flag::border,        \
-    .no_border = opt::legend::flag::noborder, .auto_item_size = opt::legend::flag::autoitemsize,           \
-    .auto_outline = opt::legend::flag::autooutline, .bad_fill_aspect = bad_fill_aspect_message,            \
-  }
+// OUTERPAD= of a legend statement, over its generated `names`.
+template <class Names>
+constexpr PadSlots tpl_legend_outer_pad() {
+  using slot = typename Names::slot;
+  return {slot::outerpad,        slot::outerpad_unit,       slot::outerpad_left, slot::outerpad_left_unit,
+          slot::outerpad_right,  slot::outerpad_right_unit, slot::outerpad_top,  slot::outerpad_top_unit,
+          slot::outerpad_bottom, slot::outerpad_bottom_unit};
+}
+
+// The table over a procedure's LEGEND names (its generated `names`): both procedures' legend
+// statements have these options alike. The procedure's own message goes with them.
+template <class Names>
+constexpr DiscreteLegendTable tpl_discrete_legend_table(host::MessageRef<> bad_fill_aspect) {
+  using slot = typename Names::slot;
+  using code = typename Names::code;
+  using flag = typename Names::flag;
+  using keyword = typename Names::keyword;
+  return {.slot_count = Names::slot_count,
+          .names = slot::names,
+          .across = slot::across,
+          .down = slot::down,
+          .type = slot::type,
+          .title = slot::title,
+          .title_attrs = VU_LEGEND_TEXT_SLOTS(slot, code, titleattrs),
+          .value_attrs = VU_LEGEND_TEXT_SLOTS(slot, code, valueattrs),
+          .exclude = slot::exclude,
+          .sort_order = slot::sortorder,
+          .type_words = keyword_words<typename keyword::type, WordCase::lower>,
+          .sort_order_words = keyword_words<typename keyword::sortorder, WordCase::lower, kLegendSortOrders>,
+          .line_length = slot::linelength,
+          .line_length_unit = slot::linelength_unit,
+          .fill_height = slot::fillheight,
+          .fill_height_unit = slot::fillheight_unit,
+          .scale = slot::scale,
+          .fill_aspect = slot::fillaspect,
+          .outer_pad = tpl_legend_outer_pad<Names>(),
+          .border = flag::border,
+          .no_border = flag::noborder,
+          .auto_item_size = flag::autoitemsize,
+          .auto_outline = flag::autooutline,
+          .bad_fill_aspect = bad_fill_aspect};
+}
 
 // What a procedure writes of its own into a discrete legend.
 struct DiscreteLegendFrame {
@@ -123,17 +126,25 @@ struct ContinuousLegendTable {
   int no_title, extract_scale_flag, integer, border, no_border;
 };
 
-#define VU_CONTINUOUS_LEGEND_TABLE(opt)                                                                      \
-  ContinuousLegendTable {                                                                                    \
-    .slot_count = opt::gradlegend::slot_count, .plot = opt::gradlegend::slot::plot,                          \
-    .title = opt::gradlegend::slot::title, .title_attrs = VU_LEGEND_TEXT_SLOTS(opt::gradlegend, titleattrs), \
-    .extract_scale = opt::gradlegend::slot::extractscale,                                                    \
-    .extract_scale_words = tpl_legend_extract_scale_words<opt::gradlegend::names>,                           \
-    .outer_pad = VU_LEGEND_OUTER_PAD_SLOTS(opt::gradlegend::slot),                                           \
-    .no_title = opt::gradlegend::flag::notitle, .extract_scale_flag = opt::gradlegend::flag::extractscale,   \
-    .integer = opt::gradlegend::flag::integer, .border = opt::gradlegend::flag::border,                      \
-    .no_border = opt::gradlegend::flag::noborder,                                                            \
-  }
+// The table over a procedure's GRADLEGEND names (its generated `names`).
+template <class Names>
+constexpr ContinuousLegendTable tpl_continuous_legend_table() {
+  using slot = typename Names::slot;
+  using code = typename Names::code;
+  using flag = typename Names::flag;
+  return {.slot_count = Names::slot_count,
+          .plot = slot::plot,
+          .title = slot::title,
+          .title_attrs = VU_LEGEND_TEXT_SLOTS(slot, code, titleattrs),
+          .extract_scale = slot::extractscale,
+          .extract_scale_words = keyword_words<typename Names::keyword::extractscale, WordCase::lower>,
+          .outer_pad = tpl_legend_outer_pad<Names>(),
+          .no_title = flag::notitle,
+          .extract_scale_flag = flag::extractscale,
+          .integer = flag::integer,
+          .border = flag::border,
+          .no_border = flag::noborder};
+}
 
 // What a procedure writes of its own around each continuous legend.
 struct ContinuousLegendFrame {

@@ -32,59 +32,63 @@ struct LegendItemTable {
   host::MessageRef<> empty_name;
 };
 
-// Defines `table`, the table under a procedure's generated option names (`opt`, the namespace
-// of its grammar header) and with its warning for an empty name (`empty_name`, a
-// host::message_ref), with its bundles' member lists in a namespace `table##_members`: both
-// procedures' LEGENDITEM statements have these options alike, and a namespace cannot be a
-// template argument.
-#define VU_DEFINE_LEGEND_ITEM_TABLE(table, opt, empty)                                                   \
-  namespace table##_members {                                                                            \
-    namespace item = opt::legenditem::slot;                                                              \
-    namespace codes = opt::legenditem::code;                                                             \
-    using enum BundleMember;                                                                             \
-    constexpr BundleMemberSlot fill[] = {{color, item::fillattrs_color},                                 \
-                                         {transparency, item::fillattrs_transparency}};                  \
-    constexpr BundleMemberSlot line[] = {                                                                \
-        {color, item::lineattrs_color},                                                                  \
-        {thickness, item::lineattrs_thickness, item::lineattrs_thickness_unit},                          \
-        {pattern, item::lineattrs_pattern}};                                                             \
-    constexpr BundleMemberSlot outline[] = {                                                             \
-        {color, item::outlineattrs_color},                                                               \
-        {thickness, item::outlineattrs_thickness, item::outlineattrs_thickness_unit},                    \
-        {pattern, item::outlineattrs_pattern}};                                                          \
-    constexpr BundleMemberSlot marker[] = {{color, item::markerattrs_color},                             \
-                                           {symbol, item::markerattrs_symbol},                           \
-                                           {size, item::markerattrs_size, item::markerattrs_size_unit}}; \
-    constexpr BundleMemberSlot text[] = {                                                                \
-        {color, item::textattrs_color},                                                                  \
-        {size, item::textattrs_size, item::textattrs_size_unit},                                         \
-        {family, item::textattrs_family},                                                                \
-        tpl_weight_member(item::textattrs_weight, codes::textattrs_weight_bold),                         \
-        tpl_style_member(item::textattrs_style, codes::textattrs_style_italic)};                         \
-    constexpr BundleMemberSlot label[] = {                                                               \
-        {color, item::labelattrs_color},                                                                 \
-        {size, item::labelattrs_size, item::labelattrs_size_unit},                                       \
-        {family, item::labelattrs_family},                                                               \
-        tpl_weight_member(item::labelattrs_weight, codes::labelattrs_weight_bold),                       \
-        tpl_style_member(item::labelattrs_style, codes::labelattrs_style_italic)};                       \
-  }                                                                                                      \
-  constexpr LegendItemTable table {                                                                      \
-    .slot_count = opt::legenditem::slot_count, .type = opt::legenditem::slot::type,                      \
-    .name = opt::legenditem::slot::name, .label = opt::legenditem::slot::label,                          \
-    .text = opt::legenditem::slot::text, .nooutline_flag = opt::legenditem::flag::nooutline,             \
-    .nofill_flag = opt::legenditem::flag::nofill,                                                        \
-    .filled_outlined_markers_flag = opt::legenditem::flag::filledoutlinedmarkers,                        \
-    .fill = {" FillAttrs=", opt::legenditem::slot::fillattrs, table##_members::fill,                     \
-             kBundleFillColorNoBlank},                                                                   \
-    .line = {" Lineattrs=", opt::legenditem::slot::lineattrs, table##_members::line},                    \
-    .outline = {" outlineAttrs=", opt::legenditem::slot::outlineattrs, table##_members::outline},        \
-    .marker = {" Markerattrs=", opt::legenditem::slot::markerattrs, table##_members::marker},            \
-    .text_attributes = {" TextAttrs=", opt::legenditem::slot::textattrs, table##_members::text,          \
-                        kBundleCloseWithBlank},                                                          \
-    .label_attributes = {" LabelAttrs=", opt::legenditem::slot::labelattrs, table##_members::label,      \
-                         kBundleCloseWithBlank},                                                         \
-    .empty_name = empty,                                                                                 \
-  }
+// The member lists of the bundles of a procedure's LEGENDITEM statement, over its generated
+// `names`.
+template <class Names>
+struct LegendItemMembers {
+  using slot = typename Names::slot;
+  using code = typename Names::code;
+  using enum BundleMember;
+  static constexpr BundleMemberSlot fill[] = {{color, slot::fillattrs_color},
+                                              {transparency, slot::fillattrs_transparency}};
+  static constexpr BundleMemberSlot line[] = {
+      {color, slot::lineattrs_color},
+      {thickness, slot::lineattrs_thickness, slot::lineattrs_thickness_unit},
+      {pattern, slot::lineattrs_pattern}};
+  static constexpr BundleMemberSlot outline[] = {
+      {color, slot::outlineattrs_color},
+      {thickness, slot::outlineattrs_thickness, slot::outlineattrs_thickness_unit},
+      {pattern, slot::outlineattrs_pattern}};
+  static constexpr BundleMemberSlot marker[] = {{color, slot::markerattrs_color},
+                                                {symbol, slot::markerattrs_symbol},
+                                                {size, slot::markerattrs_size, slot::markerattrs_size_unit}};
+  static constexpr BundleMemberSlot text[] = {
+      {color, slot::textattrs_color},
+      {size, slot::textattrs_size, slot::textattrs_size_unit},
+      {family, slot::textattrs_family},
+      tpl_weight_member(slot::textattrs_weight, code::textattrs_weight_bold),
+      tpl_style_member(slot::textattrs_style, code::textattrs_style_italic)};
+  static constexpr BundleMemberSlot label[] = {
+      {color, slot::labelattrs_color},
+      {size, slot::labelattrs_size, slot::labelattrs_size_unit},
+      {family, slot::labelattrs_family},
+      tpl_weight_member(slot::labelattrs_weight, code::labelattrs_weight_bold),
+      tpl_style_member(slot::labelattrs_style, code::labelattrs_style_italic)};
+};
+
+// The table over a procedure's LEGENDITEM names (its generated `names`) and its warning for an
+// empty name: both procedures' LEGENDITEM statements have these options alike.
+template <class Names>
+constexpr LegendItemTable tpl_legend_item_table(host::MessageRef<> empty_name) {
+  using slot = typename Names::slot;
+  using flag = typename Names::flag;
+  using members = LegendItemMembers<Names>;
+  return {.slot_count = Names::slot_count,
+          .type = slot::type,
+          .name = slot::name,
+          .label = slot::label,
+          .text = slot::text,
+          .nooutline_flag = flag::nooutline,
+          .nofill_flag = flag::nofill,
+          .filled_outlined_markers_flag = flag::filledoutlinedmarkers,
+          .fill = {" FillAttrs=", slot::fillattrs, members::fill, kBundleFillColorNoBlank},
+          .line = {" Lineattrs=", slot::lineattrs, members::line},
+          .outline = {" outlineAttrs=", slot::outlineattrs, members::outline},
+          .marker = {" Markerattrs=", slot::markerattrs, members::marker},
+          .text_attributes = {" TextAttrs=", slot::textattrs, members::text, kBundleCloseWithBlank},
+          .label_attributes = {" LabelAttrs=", slot::labelattrs, members::label, kBundleCloseWithBlank},
+          .empty_name = empty_name};
+}
 
 // Appends one "LegendItem" statement to the legend-item section and records its name in
 // `legend_names` (when the run has that map); an item whose name is empty is left out after

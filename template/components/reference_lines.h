@@ -87,8 +87,8 @@ struct ReferenceLineOwn {
   int y2axis_mark;
   BundleSpec line_attributes;
   std::span<const BundleMemberSlot> label_members;  // in the procedure's order
-  // The label positions: as in `CurveLabelTable`.
-  std::span<const EnumWord> position_words;
+  // The word of a label position without one, and the automatic position: as in
+  // `CurveLabelTable`.
   std::string_view other_position_word;
   int32_t auto_position;
   std::string_view auto_inside_word;
@@ -104,11 +104,12 @@ template <class Names>
 constexpr ReferenceLineTable tpl_reference_line_table(const ReferenceLineOwn& own) {
   using slot = typename Names::slot;
   using flag = typename Names::flag;
-  int32_t location = 0, inside = 0, outside = 0;
+  int32_t location = 0, inside = 0;
+  std::span<const EnumWord> location_words;
   if constexpr (requires { slot::labelloc; }) {
     location = slot::labelloc;
     inside = Names::code::labelloc_inside;
-    outside = Names::code::labelloc_outside;
+    location_words = keyword_words<typename Names::keyword::labelloc, WordCase::camel>;
   }
   return {
       .slot_count = Names::slot_count,
@@ -122,7 +123,8 @@ constexpr ReferenceLineTable tpl_reference_line_table(const ReferenceLineOwn& ow
       .discrete_offset = slot::discreteoffset,
       .discrete_thickness = slot::discretethickness,
       .transparency = slot::transparency,
-      .dataskin = {slot::dataskin, own.dataskin_name, tpl_data_skin_words<Names>},
+      .dataskin = {slot::dataskin, own.dataskin_name,
+                   keyword_words<typename Names::keyword::dataskin, WordCase::lower>},
       .label_flag = flag::label,
       .noclip_flag = flag::noclip,
       .name_literals_mark = own.name_literals_mark,
@@ -135,9 +137,9 @@ constexpr ReferenceLineTable tpl_reference_line_table(const ReferenceLineOwn& ow
               .attributes = {" CurveLabelAttrs=", slot::labelattrs, own.label_members, kBundleCloseWithBlank},
               .location = location,
               .location_inside = inside,
-              .location_outside = outside,
+              .location_words = location_words,
               .position = slot::labelpos,
-              .position_words = own.position_words,
+              .position_words = keyword_words<typename Names::keyword::labelpos, WordCase::camel>,
               .other_position_word = own.other_position_word,
               .auto_position = own.auto_position,
               .auto_inside_word = own.auto_inside_word,

@@ -10,6 +10,7 @@
 #include "host/abi_parse.h"
 #include "host/messages.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
 
@@ -27,19 +28,36 @@ struct StyleAttributeTable {
 };
 inline constexpr int kNoStyleOption = -1;
 
-// The table under a procedure's generated option names, `opt` being the namespace of its
-// grammar header: the options both procedures' statements have, then the rest of the table
-// (from axisextent on) as the procedure gives it.
-#define VU_STYLE_ATTRIBUTE_TABLE(opt, ...)                                                        \
-  StyleAttributeTable {                                                                           \
-    .datacolors = opt::styleattrs::slot::datacolors,                                              \
-    .datacontrastcolors = opt::styleattrs::slot::datacontrastcolors,                              \
-    .datasymbols = opt::styleattrs::slot::datasymbols,                                            \
-    .datalinepatterns = opt::styleattrs::slot::datalinepatterns,                                  \
-    .datafillpatterns = opt::styleattrs::slot::datafillpatterns,                                  \
-    .backcolor = opt::styleattrs::slot::backcolor, .wallcolor = opt::styleattrs::slot::wallcolor, \
-    __VA_ARGS__                                                                                   \
+// The table over a procedure's STYLEATTRS names (its generated `names`), whether every
+// STYLEATTRS statement adds its options and the procedure's message. A grammar without
+// AXISEXTENT= or AXISBREAK= has kNoStyleOption for it.
+template <class Names>
+constexpr StyleAttributeTable tpl_style_attribute_table(
+    bool every_statement, host::MessageRef<std::string_view, std::string_view> not_plain_name) {
+  using slot = typename Names::slot;
+  StyleAttributeTable table{.datacolors = slot::datacolors,
+                            .datacontrastcolors = slot::datacontrastcolors,
+                            .datasymbols = slot::datasymbols,
+                            .datalinepatterns = slot::datalinepatterns,
+                            .datafillpatterns = slot::datafillpatterns,
+                            .backcolor = slot::backcolor,
+                            .wallcolor = slot::wallcolor,
+                            .axisextent = kNoStyleOption,
+                            .axisbreak = kNoStyleOption,
+                            .axisextent_words = {},
+                            .axisbreak_symbols = {},
+                            .every_statement = every_statement,
+                            .not_plain_name = not_plain_name};
+  if constexpr (requires { slot::axisextent; }) {
+    table.axisextent = slot::axisextent;
+    table.axisextent_words = keyword_words<typename Names::keyword::axisextent, WordCase::lower>;
   }
+  if constexpr (requires { slot::axisbreak; }) {
+    table.axisbreak = slot::axisbreak;
+    table.axisbreak_symbols = keyword_words<typename Names::keyword::axisbreak, WordCase::camel>;
+  }
+  return table;
+}
 
 // What the STYLEATTRS statements decided beyond the text they wrote.
 struct StyleAttributeResult {

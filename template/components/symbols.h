@@ -30,19 +30,27 @@ struct SymbolSlots {
   int italic;  // STYLE='s code of ITALIC
 };
 
-// The table under a procedure's generated option names, `opt` being the namespace of its
-// grammar header: both procedures' statements have these options alike, and a namespace
-// cannot be a template argument.
-#define VU_SYMBOL_SLOTS(opt)                                                                                 \
-  SymbolSlots {                                                                                              \
-    .image = opt::symbol::slot::image, .char_code = opt::symbolchar::slot::char_2,                           \
-    .char_greek = opt::symbolchar::slot::char_3, .hoffset = opt::symbol::slot::hoffset,                      \
-    .voffset = opt::symbol::slot::voffset, .text_style_element = opt::symbol::slot::textattrs,               \
-    .scale = opt::symbol::slot::scale, .rotate = opt::symbol::slot::rotate, .name = opt::symbol::slot::name, \
-    .family = opt::symbol::slot::textattrs_family, .weight = opt::symbol::slot::textattrs_weight,            \
-    .style = opt::symbol::slot::textattrs_style, .bold = opt::symbol::code::textattrs_weight_bold,           \
-    .italic = opt::symbol::code::textattrs_style_italic,                                                     \
-  }
+// The table over the names of a procedure's SYMBOLCHAR and SYMBOLIMAGE statements (`Symbol`,
+// their family's generated `names`) and of SYMBOLCHAR, whose CHAR= has two slots: both
+// procedures' statements have these options alike.
+template <class Symbol, class SymbolChar>
+constexpr SymbolSlots tpl_symbol_slots() {
+  using slot = typename Symbol::slot;
+  return {.image = slot::image,
+          .char_code = SymbolChar::slot::char_2,
+          .char_greek = SymbolChar::slot::char_3,
+          .hoffset = slot::hoffset,
+          .voffset = slot::voffset,
+          .text_style_element = slot::textattrs,
+          .scale = slot::scale,
+          .rotate = slot::rotate,
+          .name = slot::name,
+          .family = slot::textattrs_family,
+          .weight = slot::textattrs_weight,
+          .style = slot::textattrs_style,
+          .bold = Symbol::code::textattrs_weight_bold,
+          .italic = Symbol::code::textattrs_style_italic};
+}
 
 // CHAR=ALPHA .. OMEGA_U: value v names entry v - 1.
 inline constexpr std::array<std::string_view, 48> GreekSymbolNames{
@@ -67,17 +75,16 @@ struct SymbolNameOption {
 
 bool tpl_is_legend_item(const StatementNode& statement);
 
-// The options that name a marker symbol in both procedures, under a procedure's generated
-// option names (`opt`): the marker, mean and outlier symbols of the plot statements, which
-// `is_plot` tells, and the marker symbol of LEGENDITEM.
-#define VU_SYMBOL_NAME_OPTIONS(opt, is_plot)                                                        \
-  std::array<SymbolNameOption, 4> {                                                                 \
-    {                                                                                               \
-      {is_plot, opt::plot::slot::markerattrs_symbol}, {is_plot, opt::plot::slot::meanattrs_symbol}, \
-          {is_plot, opt::plot::slot::outlierattrs_symbol},                                          \
-          {tpl_is_legend_item, opt::legenditem::slot::markerattrs_symbol},                          \
-    }                                                                                               \
-  }
+// The options that name a marker symbol in both procedures, over a procedure's generated
+// `names` of its plot statements (`Plot`) and of LEGENDITEM: the marker, mean and outlier
+// symbols of the plot statements, which `is_plot` tells, and the marker symbol of LEGENDITEM.
+template <class Plot, class LegendItem>
+constexpr std::array<SymbolNameOption, 4> tpl_symbol_name_options(bool (*is_plot)(const StatementNode&)) {
+  return {{{is_plot, Plot::slot::markerattrs_symbol},
+           {is_plot, Plot::slot::meanattrs_symbol},
+           {is_plot, Plot::slot::outlierattrs_symbol},
+           {tpl_is_legend_item, LegendItem::slot::markerattrs_symbol}}};
+}
 
 // A SYMBOLIMAGE statement whose file name cannot be written defines no symbol, so markers
 // that name it are drawn with their default symbol: before the statements are written, each

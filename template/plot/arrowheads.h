@@ -5,28 +5,14 @@
 #pragma once
 
 #include "template/plot/option_rows.h"
+#include "template/plot/statement_names.h"
 
 template <class Vector>
-inline constexpr EnumWord tpl_arrowhead_shape_words[] = {{Vector::code::arrowheadshape_open, "open"},
-                                                         {Vector::code::arrowheadshape_closed, "closed"},
-                                                         {Vector::code::arrowheadshape_filled, "filled"},
-                                                         {Vector::code::arrowheadshape_barbed, "barbed"}};
+inline constexpr EnumWordRow tpl_arrowhead_shape_row =
+    keyword_row<typename Vector::keyword::arrowheadshape, WordCase::lower>("ArrowheadShape");
 template <class Vector>
-inline constexpr EnumWordRow tpl_arrowhead_shape_row{Vector::slot::arrowheadshape, "ArrowheadShape",
-                                                     tpl_arrowhead_shape_words<Vector>};
-
-template <class Vector>
-inline constexpr EnumWord tpl_arrow_direction_words[] = {{Vector::code::arrowdirection_in, "in"},
-                                                         {Vector::code::arrowdirection_out, "out"},
-                                                         {Vector::code::arrowdirection_both, "both"}};
-template <class Vector>
-inline constexpr EnumWordRow tpl_arrow_direction_row{Vector::slot::arrowdirection, "ArrowDirection",
-                                                     tpl_arrow_direction_words<Vector>, "none"};
-
+inline constexpr EnumWordRow tpl_arrow_direction_row =
+    keyword_row<typename Vector::keyword::arrowdirection, WordCase::lower>("ArrowDirection", "none");
 template <class Series>
-inline constexpr EnumWord tpl_arrowhead_position_words[] = {{Series::code::arrowheadpos_start, "start"},
-                                                            {Series::code::arrowheadpos_end, "end"},
-                                                            {Series::code::arrowheadpos_both, "both"}};
-template <class Series>
-inline constexpr EnumWordRow tpl_arrowhead_position_row{Series::slot::arrowheadpos, "ArrowHeadPosition",
-                                                        tpl_arrowhead_position_words<Series>, "none"};
+inline constexpr EnumWordRow tpl_arrowhead_position_row =
+    keyword_row<typename Series::keyword::arrowheadpos, WordCase::lower>("ArrowHeadPosition", "none");

@@ -13,34 +13,9 @@
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_codes.h"
 #include "template/plot/role_writer.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
-
-// The template's words of the block's enumerated options, over a procedure's BLOCK names.
-template <class Block>
-inline constexpr EnumWord tpl_block_fit_policy_words[] = {
-    {Block::code::valuefitpolicy_truncate, "truncate"},
-    {Block::code::valuefitpolicy_shrink, "shrink"},
-    {Block::code::valuefitpolicy_split, "split"},
-    {Block::code::valuefitpolicy_splitalways, "splitalways"},
-    {Block::code::valuefitpolicy_none, "none"}};
-template <class Block>
-inline constexpr EnumWord tpl_block_h_align_words[] = {{Block::code::valuehalign_left, "left"},
-                                                       {Block::code::valuehalign_center, "center"},
-                                                       {Block::code::valuehalign_right, "right"},
-                                                       {Block::code::valuehalign_start, "start"}};
-template <class Block>
-inline constexpr EnumWord tpl_block_v_align_words[] = {{Block::code::valuevalign_top, "top"},
-                                                       {Block::code::valuevalign_center, "center"},
-                                                       {Block::code::valuevalign_bottom, "bottom"}};
-template <class Block>
-inline constexpr EnumWord tpl_block_fill_type_words[] = {{Block::code::filltype_multicolor, "multicolor"},
-                                                         {Block::code::filltype_alternate, "alternate"}};
-template <class Block>
-inline constexpr EnumWord tpl_block_label_position_words[] = {{Block::code::labelpos_left, "left"},
-                                                              {Block::code::labelpos_right, "right"},
-                                                              {Block::code::labelpos_top, "top"},
-                                                              {Block::code::labelpos_bottom, "bottom"}};
 
 struct BlockTable {
   int32_t fit_policy, h_align, v_align;
@@ -59,11 +34,13 @@ struct BlockTable {
       label_position_words;
 };
 
-// The table over a procedure's BLOCK names (its generated `names`) and its role writer.
+// The table over a procedure's BLOCK names (its generated `names`) and its role writer; the
+// template takes the keywords of the enumerated options in lower case.
 template <class Names>
 constexpr BlockTable tpl_block_table(RoleWriter write_role) {
   using slot = typename Names::slot;
   using flag = typename Names::flag;
+  using keyword = typename Names::keyword;
   return {
       .fit_policy = slot::valuefitpolicy,
       .h_align = slot::valuehalign,
@@ -81,11 +58,11 @@ constexpr BlockTable tpl_block_table(RoleWriter write_role) {
       .split_char_no_drop_flag = flag::splitcharnodrop,
       .extend_missing_flag = flag::extendmissing,
       .write_role = write_role,
-      .fit_policy_words = tpl_block_fit_policy_words<Names>,
-      .h_align_words = tpl_block_h_align_words<Names>,
-      .v_align_words = tpl_block_v_align_words<Names>,
-      .fill_type_words = tpl_block_fill_type_words<Names>,
-      .label_position_words = tpl_block_label_position_words<Names>,
+      .fit_policy_words = keyword_words<typename keyword::valuefitpolicy, WordCase::lower>,
+      .h_align_words = keyword_words<typename keyword::valuehalign, WordCase::lower>,
+      .v_align_words = keyword_words<typename keyword::valuevalign, WordCase::lower>,
+      .fill_type_words = keyword_words<typename keyword::filltype, WordCase::lower>,
+      .label_position_words = keyword_words<typename keyword::labelpos, WordCase::lower>,
   };
 }
 

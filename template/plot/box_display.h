@@ -11,20 +11,9 @@
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
-
-// The words of CONNECT= and CAPSHAPE= over a procedure's names of its plot statements.
-template <class Plot>
-inline constexpr EnumWord tpl_box_connect_words[] = {
-    {Plot::code::connect_mean, "mean"}, {Plot::code::connect_median, "median"},
-    {Plot::code::connect_q1, "q1"},     {Plot::code::connect_q3, "q3"},
-    {Plot::code::connect_min, "min"},   {Plot::code::connect_max, "max"}};
-template <class Plot>
-inline constexpr EnumWord tpl_box_cap_shape_words[] = {{Plot::code::capshape_serif, "SERIF"},
-                                                       {Plot::code::capshape_line, "LINE"},
-                                                       {Plot::code::capshape_bracket, "BRACKET"},
-                                                       {Plot::code::capshape_none, "NONE"}};
 
 struct BoxDisplayTable {
   // Flags of the statement copy.
@@ -43,71 +32,63 @@ struct BoxDisplayTable {
   const BundleSpec* whisker;
 };
 
+// The bundles of the box parts over a procedure's names (the generated `names` of its plot
+// statements), each beside its member list. The box lines name the thickness before the
+// pattern.
+template <class Plot>
+struct BoxBundles {
+  using slot = typename Plot::slot;
+  using enum BundleMember;
+  static constexpr BundleMemberSlot mean_members[] = {
+      {color, slot::meanattrs_color},
+      {symbol, slot::meanattrs_symbol},
+      {size, slot::meanattrs_size, slot::meanattrs_size_unit}};
+  static constexpr BundleSpec mean{" Meanattrs=", slot::meanattrs, mean_members};
+  static constexpr BundleMemberSlot outlier_members[] = {
+      {color, slot::outlierattrs_color},
+      {symbol, slot::outlierattrs_symbol},
+      {size, slot::outlierattrs_size, slot::outlierattrs_size_unit}};
+  static constexpr BundleSpec outlier{" Outlierattrs=", slot::outlierattrs, outlier_members};
+  static constexpr BundleMemberSlot connect_members[] = {
+      {color, slot::connectattrs_color},
+      {thickness, slot::connectattrs_thickness, slot::connectattrs_thickness_unit},
+      {pattern, slot::connectattrs_pattern}};
+  static constexpr BundleSpec connect{" Connectattrs=", slot::connectattrs, connect_members};
+  static constexpr BundleMemberSlot median_members[] = {
+      {color, slot::medianattrs_color},
+      {thickness, slot::medianattrs_thickness, slot::medianattrs_thickness_unit},
+      {pattern, slot::medianattrs_pattern}};
+  static constexpr BundleSpec median{" Medianattrs=", slot::medianattrs, median_members};
+  static constexpr BundleMemberSlot whisker_members[] = {
+      {color, slot::whiskerattrs_color},
+      {thickness, slot::whiskerattrs_thickness, slot::whiskerattrs_thickness_unit},
+      {pattern, slot::whiskerattrs_pattern}};
+  static constexpr BundleSpec whisker{" Whiskerattrs=", slot::whiskerattrs, whisker_members};
+};
+
 // The box table over a procedure's names (the generated `names` of its plot statements).
-// The box lines name the thickness before the pattern.
 template <class Plot>
-inline constexpr BundleMemberSlot tpl_box_mean_members[] = {
-    {BundleMember::color, Plot::slot::meanattrs_color},
-    {BundleMember::symbol, Plot::slot::meanattrs_symbol},
-    {BundleMember::size, Plot::slot::meanattrs_size, Plot::slot::meanattrs_size_unit}};
-template <class Plot>
-inline constexpr BundleMemberSlot tpl_box_outlier_members[] = {
-    {BundleMember::color, Plot::slot::outlierattrs_color},
-    {BundleMember::symbol, Plot::slot::outlierattrs_symbol},
-    {BundleMember::size, Plot::slot::outlierattrs_size, Plot::slot::outlierattrs_size_unit}};
-template <class Plot>
-inline constexpr BundleMemberSlot tpl_box_connect_members[] = {
-    {BundleMember::color, Plot::slot::connectattrs_color},
-    {BundleMember::thickness, Plot::slot::connectattrs_thickness, Plot::slot::connectattrs_thickness_unit},
-    {BundleMember::pattern, Plot::slot::connectattrs_pattern}};
-template <class Plot>
-inline constexpr BundleMemberSlot tpl_box_median_members[] = {
-    {BundleMember::color, Plot::slot::medianattrs_color},
-    {BundleMember::thickness, Plot::slot::medianattrs_thickness, Plot::slot::medianattrs_thickness_unit},
-    {BundleMember::pattern, Plot::slot::medianattrs_pattern}};
-template <class Plot>
-inline constexpr BundleMemberSlot tpl_box_whisker_members[] = {
-    {BundleMember::color, Plot::slot::whiskerattrs_color},
-    {BundleMember::thickness, Plot::slot::whiskerattrs_thickness, Plot::slot::whiskerattrs_thickness_unit},
-    {BundleMember::pattern, Plot::slot::whiskerattrs_pattern}};
-
-template <class Plot>
-inline constexpr BundleSpec tpl_box_mean_attrs{" Meanattrs=", Plot::slot::meanattrs,
-                                               tpl_box_mean_members<Plot>};
-template <class Plot>
-inline constexpr BundleSpec tpl_box_outlier_attrs{" Outlierattrs=", Plot::slot::outlierattrs,
-                                                  tpl_box_outlier_members<Plot>};
-template <class Plot>
-inline constexpr BundleSpec tpl_box_connect_attrs{" Connectattrs=", Plot::slot::connectattrs,
-                                                  tpl_box_connect_members<Plot>};
-template <class Plot>
-inline constexpr BundleSpec tpl_box_median_attrs{" Medianattrs=", Plot::slot::medianattrs,
-                                                 tpl_box_median_members<Plot>};
-template <class Plot>
-inline constexpr BundleSpec tpl_box_whisker_attrs{" Whiskerattrs=", Plot::slot::whiskerattrs,
-                                                  tpl_box_whisker_members<Plot>};
-
-template <class Plot>
-inline constexpr BoxDisplayTable tpl_box_display_table{.notches = Plot::flag::notches,
-                                                       .nocaps = Plot::flag::nocaps,
-                                                       .nomean = Plot::flag::nomean,
-                                                       .nomedian = Plot::flag::nomedian,
-                                                       .fill = Plot::flag::fill,
-                                                       .nofill = Plot::flag::nofill,
-                                                       .fillpattern = Plot::flag::fillpattern,
-                                                       .nooutliers = Plot::flag::nooutliers,
-                                                       .displaystats = Plot::flag::displaystats,
-                                                       .connect = Plot::slot::connect,
-                                                       .displaystats_list = Plot::slot::displaystats,
-                                                       .whiskerpct = Plot::slot::whiskerpct,
-                                                       .capshape = Plot::slot::capshape,
-                                                       .connect_words = tpl_box_connect_words<Plot>,
-                                                       .capshape_words = tpl_box_cap_shape_words<Plot>,
-                                                       .mean = &tpl_box_mean_attrs<Plot>,
-                                                       .outlier = &tpl_box_outlier_attrs<Plot>,
-                                                       .connect_line = &tpl_box_connect_attrs<Plot>,
-                                                       .median = &tpl_box_median_attrs<Plot>,
-                                                       .whisker = &tpl_box_whisker_attrs<Plot>};
+inline constexpr BoxDisplayTable tpl_box_display_table{
+    .notches = Plot::flag::notches,
+    .nocaps = Plot::flag::nocaps,
+    .nomean = Plot::flag::nomean,
+    .nomedian = Plot::flag::nomedian,
+    .fill = Plot::flag::fill,
+    .nofill = Plot::flag::nofill,
+    .fillpattern = Plot::flag::fillpattern,
+    .nooutliers = Plot::flag::nooutliers,
+    .displaystats = Plot::flag::displaystats,
+    .connect = Plot::slot::connect,
+    .displaystats_list = Plot::slot::displaystats,
+    .whiskerpct = Plot::slot::whiskerpct,
+    .capshape = Plot::slot::capshape,
+    .connect_words = keyword_words<typename Plot::keyword::connect, WordCase::lower>,
+    .capshape_words = keyword_words<typename Plot::keyword::capshape, WordCase::upper>,
+    .mean = &BoxBundles<Plot>::mean,
+    .outlier = &BoxBundles<Plot>::outlier,
+    .connect_line = &BoxBundles<Plot>::connect,
+    .median = &BoxBundles<Plot>::median,
+    .whisker = &BoxBundles<Plot>::whisker};
 
 // " display=(" and the parts drawn, ")", when any display flag or CONNECT= is given. A box
 // with nothing else left to draw keeps its caps: NOCAPS is then cleared in the statement

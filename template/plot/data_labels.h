@@ -16,35 +16,13 @@
 
 class TemplateOut;
 
-// DATALABELPOS= of the plot statements.
-template <class Plot>
-inline constexpr auto tpl_data_label_position_words = VU_LABEL_PLACE_WORDS(Plot::code, datalabelpos);
-// DATALABEL= of a histogram: the label type.
-template <class Histogram>
-inline constexpr EnumWord tpl_histogram_label_words[] = {
-    {Histogram::code::datalabel_none, "None"},
-    {Histogram::code::datalabel_auto, "Auto"},
-    {Histogram::code::datalabel_count, "Count"},
-    {Histogram::code::datalabel_percent, "Percent"},
-    {Histogram::code::datalabel_proportion, "Proportion"},
-    {Histogram::code::datalabel_density, "Density"}};
-template <class Plot>
-inline constexpr EnumWord tpl_data_label_fit_policy_words[] = {
-    {Plot::code::datalabelfitpolicy_none, "None"},
-    {Plot::code::datalabelfitpolicy_split, "Split"},
-    {Plot::code::datalabelfitpolicy_splitalways, "SplitAlways"},
-    {Plot::code::datalabelfitpolicy_rotate, "Rotate"},
-    {Plot::code::datalabelfitpolicy_insidepreferred, "InsidePreferred"}};
-
 // SEGLABELFITPOLICY= of the bar statements, over a procedure's names of a bar statement.
 template <class Bar>
-inline constexpr EnumWord tpl_segment_label_fit_policy_words[] = {
-    {Bar::code::seglabelfitpolicy_thin, "Thin"},
-    {Bar::code::seglabelfitpolicy_none, "None"},
-    {Bar::code::seglabelfitpolicy_noclip, "NoClip"}};
-template <class Bar>
-inline constexpr EnumWordRow tpl_segment_label_fit_policy_row{
-    Bar::slot::seglabelfitpolicy, "segmentLabelFitPolicy", tpl_segment_label_fit_policy_words<Bar>};
+inline constexpr EnumWordRow tpl_segment_label_fit_policy_row =
+    keyword_row<typename Bar::keyword::seglabelfitpolicy, WordCase::camel>("segmentLabelFitPolicy");
+
+// DATALABELPOS= DATA, where a bar's label sits by its data: no place word.
+inline constexpr OtherWord kDataLabelPlaceOfData[] = {{"DATA", ""}};
 
 struct DataLabelTable {
   RoleWriter write_role;
@@ -60,14 +38,17 @@ struct DataLabelTable {
   int32_t split_char_option;
   int32_t split_justify_option;
   std::span<const EnumWord> histogram_label_words, fit_policy_words, split_justify_words;
+  EnumWordRow position;  // DATALABELPOS=
 };
 
 // The table over a procedure's generated names of its plot statements, its bars (whose
 // DATALABEL=, STAT= and COLORSTAT= the summarized charts share) and HISTOGRAM, with its role
-// writer and name-literal mark.
+// writer and name-literal mark. The template takes the keywords of the enumerated options in
+// camel case.
 template <class Plot, class Bar, class Histogram>
 constexpr DataLabelTable tpl_data_label_table(RoleWriter write_role, int name_literals_mark) {
   using slot = typename Plot::slot;
+  using keyword = typename Plot::keyword;
   return {.write_role = write_role,
           .name_literals_mark = name_literals_mark,
           .splitcharnodrop_flag = Plot::flag::splitcharnodrop,
@@ -80,9 +61,11 @@ constexpr DataLabelTable tpl_data_label_table(RoleWriter write_role, int name_li
           .fit_policy_option = slot::datalabelfitpolicy,
           .split_char_option = slot::splitchar,
           .split_justify_option = slot::splitjustify,
-          .histogram_label_words = tpl_histogram_label_words<Histogram>,
-          .fit_policy_words = tpl_data_label_fit_policy_words<Plot>,
-          .split_justify_words = tpl_split_justify_words<Plot>};
+          .histogram_label_words = keyword_words<typename Histogram::keyword::datalabel, WordCase::camel>,
+          .fit_policy_words = keyword_words<typename keyword::datalabelfitpolicy, WordCase::camel>,
+          .split_justify_words = keyword_words<typename keyword::splitjustify, WordCase::camel>,
+          .position = keyword_row<typename keyword::datalabelpos, WordCase::camel, kDataLabelPlaceOfData>(
+              "dataLabelPosition")};
 }
 
 // The statement as the data labels see it.

@@ -61,8 +61,10 @@ std::string tpl_tip_role_name(int32_t position) { return " _tipvar" + std::to_st
 std::vector<std::string> tpl_tip_words(const StatementOptions& options, int32_t option,
                                        std::span<const EnumWord> words) {
   std::vector<std::string> entries;
-  for (const double value : number_items(options, option))
-    entries.emplace_back(enum_word_of(words, static_cast<int32_t>(value)));
+  for (const double value : number_items(options, option)) {
+    const std::string_view word = enum_word_of(words, static_cast<int32_t>(value));
+    entries.emplace_back(word.empty() ? std::string() : " " + std::string(word));
+  }
   return entries;
 }
 

@@ -12,35 +12,22 @@
 #include <vector>
 
 #include "template/plot/option_rows.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
 
 // " _tipvar%d_": the role of the tip variable at `position` (from 1).
 std::string tpl_tip_role_name(int32_t position);
 
-// The role words of a list of codes (a code without a word gives an empty entry).
+// The entries of a list of codes: " " and the code's word (a code without a word gives an
+// empty entry).
 std::vector<std::string> tpl_tip_words(const StatementOptions& options, int32_t option,
                                        std::span<const EnumWord> words);
 
-// The role words of the codes a TIP= list stores, over a procedure's generated names of the
-// statement that has the list: the box statistics (`Box`, the category being the X role),
-// the heat-map roles (`HeatMap`) and the basic bar roles (`Bar`: category X, response Y).
-template <class Box>
-inline constexpr EnumWord tpl_box_statistic_tips[] = {
-    {Box::code::tip_statistics_category, " X"},   {Box::code::tip_statistics_n, " N"},
-    {Box::code::tip_statistics_std, " STD"},      {Box::code::tip_statistics_min, " MIN"},
-    {Box::code::tip_statistics_max, " MAX"},      {Box::code::tip_statistics_q1, " Q1"},
-    {Box::code::tip_statistics_q3, " Q3"},        {Box::code::tip_statistics_mean, " MEAN"},
-    {Box::code::tip_statistics_median, " MEDIAN"}};
-template <class HeatMap>
-inline constexpr EnumWord tpl_heat_map_role_tips[] = {
-    {HeatMap::code::tip_roles_x, " X"},
-    {HeatMap::code::tip_roles_y, " Y"},
-    {HeatMap::code::tip_roles_colorresponse, " COLORRESPONSE"}};
-template <class Bar>
-inline constexpr EnumWord tpl_bar_role_tips[] = {{Bar::code::tip_roles_category, " X"},
-                                                 {Bar::code::tip_roles_response, " Y"},
-                                                 {Bar::code::tip_roles_group, " GROUP"}};
+// The role words of the codes a TIP= list stores (the box statistics, the heat-map and the
+// basic bar roles): the keywords in upper case (`keyword_words` with WordCase::upper), but
+// the category and the response, which are the X and Y roles.
+inline constexpr OtherWord kTipRoleWords[] = {{"CATEGORY", "X"}, {"RESPONSE", "Y"}};
 
 // TIPLABEL=: the option of the labels, the option that holds each label's kind, and the kind
 // of a label given as a name rather than quoted.

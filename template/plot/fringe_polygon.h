@@ -3,6 +3,7 @@
 // them alike from their own option numbers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -14,36 +15,16 @@
 
 class TemplateOut;
 
-// The words of LABELPOS= and ROTATELABEL=, over a procedure's POLYGON names.
-template <class Polygon>
-inline constexpr EnumWord tpl_polygon_label_position_words[] = {{Polygon::code::labelpos_center, "Center"},
-                                                                {Polygon::code::labelpos_xmin, "xMin"},
-                                                                {Polygon::code::labelpos_xmax, "xMax"},
-                                                                {Polygon::code::labelpos_ymin, "yMin"},
-                                                                {Polygon::code::labelpos_ymax, "yMax"}};
-template <class Polygon>
-inline constexpr EnumWord tpl_polygon_rotate_label_words[] = {
-    {Polygon::code::rotatelabel_auto, "Auto"},
-    {Polygon::code::rotatelabel_none, "None"},
-    {Polygon::code::rotatelabel_vertical, "Vertical"}};
-
-// LABELLOC=, and the locations that lie outside the polygon's box; a grammar without OUTSIDE
-// has -1 for it.
-template <class Polygon>
-inline constexpr EnumWord tpl_polygon_label_location_words[] = {
-    {Polygon::code::labelloc_insidebbox, "insideBBox"},
-    {Polygon::code::labelloc_outsidebbox, "outsideBBox"},
-    {VU_NAME_OR_NONE(Polygon::code, labelloc_outside), "outside"}};
-template <class Polygon>
-inline constexpr int32_t tpl_polygon_outside_locations[] = {Polygon::code::labelloc_outsidebbox,
-                                                            VU_NAME_OR_NONE(Polygon::code, labelloc_outside)};
+// LABELPOS= CENTER, the one place word of a polygon's label in capitals.
+inline constexpr OtherWord kPolygonCentre[] = {{"CENTER", "Center"}};
 
 struct PolygonTable {
   int32_t x_offset, y_offset;  // a number or a variable
   int32_t label_location;
   std::span<const EnumWord> label_location_words;
-  std::span<const int32_t> outside_locations;  // locations outside the polygon's box
-  int32_t default_label_location;              // the location written for a code without a word
+  // The locations outside the polygon's box; a grammar without OUTSIDE has -1 for it.
+  std::array<int32_t, 2> outside_locations;
+  int32_t default_label_location;  // the location written for a code without a word
   int32_t label_position;
   int32_t centred_label_position;  // the LABELPOS= code of a label centred in the polygon
   std::span<const EnumWord> label_position_words;
@@ -68,25 +49,28 @@ constexpr PolygonTable tpl_polygon_table(int32_t rotate_number, int32_t rotate_v
                                          RoleWriter write_role, host::MessageRef<> centred_outside) {
   using slot = typename Names::slot;
   using flag = typename Names::flag;
+  using keyword = typename Names::keyword;
   return {.x_offset = slot::xoffset,
           .y_offset = slot::yoffset,
           .label_location = slot::labelloc,
-          .label_location_words = tpl_polygon_label_location_words<Names>,
-          .outside_locations = tpl_polygon_outside_locations<Names>,
+          .label_location_words = keyword_words<typename keyword::labelloc, WordCase::lower_camel>,
+          .outside_locations = {Names::code::labelloc_outsidebbox,
+                                VU_NAME_OR_NONE(Names::code, labelloc_outside)},
           .default_label_location = Names::code::labelloc_insidebbox,
           .label_position = slot::labelpos,
           .centred_label_position = Names::code::labelpos_center,
-          .label_position_words = tpl_polygon_label_position_words<Names>,
+          .label_position_words =
+              keyword_words<typename keyword::labelpos, WordCase::lower_camel, kPolygonCentre>,
           .label_flag = flag::label,
           .label = slot::label,
           .rotate_number = rotate_number,
           .rotate_variable = rotate_variable,
           .rotate_label = slot::rotatelabel,
-          .rotate_label_words = tpl_polygon_rotate_label_words<Names>,
+          .rotate_label_words = keyword_words<typename keyword::rotatelabel, WordCase::camel>,
           .split_char = slot::splitchar,
           .split_char_no_drop_flag = flag::splitcharnodrop,
           .split_justify = slot::splitjustify,
-          .split_justify_words = tpl_split_justify_words<Names>,
+          .split_justify_words = keyword_words<typename keyword::splitjustify, WordCase::camel>,
           .write_role = write_role,
           .centred_outside = centred_outside};
 }

@@ -21,12 +21,6 @@ inline constexpr EnumWord kGroupOrderWords[] = {{kGroupOrderData, "data"},
                                                 {kGroupOrderDescending, "descending"},
                                                 {kGroupOrderReverseData, "reversedata"}};
 
-// DISPLAYBASELINE= over a procedure's names of its plot statements.
-template <class Plot>
-inline constexpr EnumWord tpl_display_baseline_words[] = {{Plot::code::displaybaseline_auto, "auto"},
-                                                          {Plot::code::displaybaseline_on, "on"},
-                                                          {Plot::code::displaybaseline_off, "off"}};
-
 // The procedure's option numbers and flag.
 struct GroupLayoutTable {
   int proportional_flag;
@@ -44,10 +38,14 @@ struct GroupLayoutTable {
 
 // The table over a procedure's generated names of its plot statements. The run record keeps
 // GROUPDISPLAY= and GROUPORDER= codes as given: the grammar must number them as the run record
-// does.
+// does, and have no keyword that the run record's words lack.
 template <class Plot>
 inline constexpr GroupLayoutTable tpl_group_layout_table = [] {
   using code = typename Plot::code;
+  using keyword = typename Plot::keyword;
+  static_assert(
+      covers_every_keyword<typename keyword::groupdisplay>("kGroupDisplayWords", kGroupDisplayWords));
+  static_assert(covers_every_keyword<typename keyword::grouporder>("kGroupOrderWords", kGroupOrderWords));
   static_assert(code::groupdisplay_stack == kGroupDisplayStack &&
                 code::groupdisplay_cluster == kGroupDisplayCluster &&
                 code::groupdisplay_overlay == kGroupDisplayOverlay);
@@ -68,8 +66,8 @@ inline constexpr GroupLayoutTable tpl_group_layout_table = [] {
       .group_order = Plot::slot::grouporder,
       .cluster_width = Plot::slot::clusterwidth,
       .data_skin = Plot::slot::dataskin,
-      .display_baseline_words = tpl_display_baseline_words<Plot>,
-      .data_skin_words = tpl_data_skin_words<Plot>,
+      .display_baseline_words = keyword_words<typename keyword::displaybaseline, WordCase::lower>,
+      .data_skin_words = keyword_words<typename keyword::dataskin, WordCase::lower>,
   };
 }();
 
@@ -102,13 +100,10 @@ GroupLayoutResult tpl_write_group_layout(TemplateOut& out, const StatementOption
 // The absolute scale of bubbles (ABSSCALE) and the order in which they are drawn
 // (DRAWORDER=), over a procedure's generated names of the BUBBLE statement.
 template <class Bubble>
-inline constexpr EnumWord tpl_bubble_draw_order_words[] = {{Bubble::code::draworder_size, "Size"},
-                                                           {Bubble::code::draworder_data, "Data"}};
-template <class Bubble>
 inline constexpr FlagSwitchRow tpl_bubble_scale_row{Bubble::flag::absscale, " RelativeScale=false"};
 template <class Bubble>
-inline constexpr EnumWordRow tpl_bubble_draw_order_row{Bubble::slot::draworder, "DrawOrder",
-                                                       tpl_bubble_draw_order_words<Bubble>};
+inline constexpr EnumWordRow tpl_bubble_draw_order_row =
+    keyword_row<typename Bubble::keyword::draworder, WordCase::camel>("DrawOrder");
 
 // Keeps the smaller of a recorded baseline and a new one.
 void tpl_record_smallest_baseline(double& smallest, int32_t& set, double baseline);

@@ -6,6 +6,7 @@
 
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
 
@@ -17,10 +18,6 @@ struct HeatMapAxesTable {
   int32_t no_missing_color;  // a flag bit that NOMISSINGGROUP shares
   EnumWordRow x_values, y_values;
 };
-template <class Plot>
-inline constexpr EnumWord tpl_value_position_words[] = {{Plot::code::xvalues_midpoints, "midpoints"},
-                                                        {Plot::code::xvalues_leftpoints, "leftpoints"},
-                                                        {Plot::code::xvalues_rightpoints, "rightpoints"}};
 // The table over a procedure's generated names of its plot statements.
 template <class Plot>
 inline constexpr HeatMapAxesTable tpl_heat_map_axes_table{
@@ -29,8 +26,8 @@ inline constexpr HeatMapAxesTable tpl_heat_map_axes_table{
     .show_y_bins = Plot::flag::showybins,
     .y_end_labels = Plot::flag::yendlabels,
     .no_missing_color = Plot::flag::nomissingcolor,
-    .x_values = {Plot::slot::xvalues, "xValues", tpl_value_position_words<Plot>, "midpoints"},
-    .y_values = {Plot::slot::yvalues, "yValues", tpl_value_position_words<Plot>, "midpoints"},
+    .x_values = keyword_row<typename Plot::keyword::xvalues, WordCase::lower>("xValues", "midpoints"),
+    .y_values = keyword_row<typename Plot::keyword::yvalues, WordCase::lower>("yValues", "midpoints"),
 };
 // " xBinAxis=true|false" (" xEndLabels=true" with shown bins that ask for them), the same for
 // Y, " includemissingcolor=false", then XVALUES= and YVALUES=. The missing colour's flag bit

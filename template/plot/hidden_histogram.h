@@ -10,12 +10,14 @@
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_write_context.h"
 #include "template/plot/role_writer.h"
+#include "template/plot/statement_names.h"
 
-// SCALE= of a histogram, as the hidden histogram and the histogram statements write it.
+// SCALE= of a histogram, as the hidden histogram and the histogram statements write it; the
+// bars have no scale of DENSITY, which only a density curve takes.
+inline constexpr OtherWord kNoDensityBars[] = {{"DENSITY", ""}};
 template <class Plot>
-inline constexpr EnumWord tpl_histogram_scale_words[] = {{Plot::code::scale_percent, "percent"},
-                                                         {Plot::code::scale_count, "count"},
-                                                         {Plot::code::scale_proportion, "proportion"}};
+inline constexpr EnumWordRow tpl_histogram_scale_row =
+    keyword_row<typename Plot::keyword::scale, WordCase::lower, kNoDensityBars>("scale");
 
 struct HiddenHistogramTable {
   RoleWriter write_role;
@@ -52,7 +54,7 @@ constexpr HiddenHistogramTable tpl_hidden_histogram_table(const HiddenHistogramR
           .x_option = slot::x,
           .group_option = slot::group,
           .freq_option = slot::freq,
-          .scale = {slot::scale, "scale", tpl_histogram_scale_words<Plot>},
+          .scale = tpl_histogram_scale_row<Plot>,
           .scale_count = Plot::code::scale_count,
           .bin_dynamics = rules.bin_dynamics,
           .scale_before_roles = rules.scale_before_roles,

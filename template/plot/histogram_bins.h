@@ -13,17 +13,15 @@
 #include "template/data/readback_common.h"
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/statement_names.h"
 
 class TemplateOut;
 
 // BOUNDARY=: which side of a bin a value on its edge falls to, over a procedure's HISTOGRAM
 // names.
 template <class Histogram>
-inline constexpr EnumWord tpl_histogram_boundary_words[] = {{Histogram::code::boundary_upper, "upper"},
-                                                            {Histogram::code::boundary_lower, "lower"}};
-template <class Histogram>
-inline constexpr EnumWordRow tpl_histogram_boundary_row{Histogram::slot::boundary, "boundary",
-                                                        tpl_histogram_boundary_words<Histogram>};
+inline constexpr EnumWordRow tpl_histogram_boundary_row =
+    keyword_row<typename Histogram::keyword::boundary, WordCase::lower>("boundary");
 // Whether the histogram gives BOUNDARY=UPPER: a value on an edge falls to the bin below it.
 template <class Histogram>
 bool tpl_histogram_boundary_upper(const StatementOptions& options) {

@@ -37,14 +37,13 @@ inline constexpr std::string_view kFitLineThickness = "GraphFit:lineThickness";
 // LINEATTRS= over a procedure's plot names (its generated `names`) with the fit line's
 // thickness in place of a thickness not given.
 template <class Plot>
-inline constexpr BundleMemberSlot tpl_fit_thickness_line_members[] = {
-    {BundleMember::color, Plot::slot::lineattrs_color},
-    {BundleMember::pattern, Plot::slot::lineattrs_pattern},
-    {BundleMember::thickness, Plot::slot::lineattrs_thickness, Plot::slot::lineattrs_thickness_unit,
-     kFitLineThickness}};
-template <class Plot>
-inline constexpr BundleSpec tpl_fit_thickness_line_attrs{" Lineattrs=", Plot::slot::lineattrs,
-                                                         tpl_fit_thickness_line_members<Plot>};
+struct FitThicknessLine {
+  static constexpr BundleMemberSlot members[] = {{BundleMember::color, Plot::slot::lineattrs_color},
+                                                 {BundleMember::pattern, Plot::slot::lineattrs_pattern},
+                                                 {BundleMember::thickness, Plot::slot::lineattrs_thickness,
+                                                  Plot::slot::lineattrs_thickness_unit, kFitLineThickness}};
+  static constexpr BundleSpec attrs{" Lineattrs=", Plot::slot::lineattrs, members};
+};
 
 // LINEATTRS= and its members over a procedure's plot names; OUTLINEATTRS= and its members over
 // its bar names.

@@ -1,85 +1,73 @@
 // The attribute bundles that both procedures' plot statements spell and order alike, over a
 // procedure's generated names (`Plot` the names of its plot statements, `Bar` those of its
-// bars). The bundles they order apart stay in each procedure's own table.
+// bars), each beside the member list it is written with. The bundles they order apart stay in
+// each procedure's own table.
 #pragma once
 
 #include "template/plot/attribute_bundles.h"
 
-template <class Plot>
-inline constexpr BundleMemberSlot tpl_marker_members[] = {
-    {BundleMember::color, Plot::slot::markerattrs_color},
-    {BundleMember::symbol, Plot::slot::markerattrs_symbol},
-    {BundleMember::size, Plot::slot::markerattrs_size, Plot::slot::markerattrs_size_unit}};
-template <class Plot>
-inline constexpr BundleMemberSlot tpl_marker_char_members[] = {
-    {BundleMember::color, Plot::slot::markercharattrs_color},
-    {BundleMember::family, Plot::slot::markercharattrs_family},
-    {BundleMember::size, Plot::slot::markercharattrs_size, Plot::slot::markercharattrs_size_unit},
-    tpl_weight_member(Plot::slot::markercharattrs_weight, Plot::code::markercharattrs_weight_bold),
-    tpl_style_member(Plot::slot::markercharattrs_style, Plot::code::markercharattrs_style_italic)};
-template <class Plot>
-inline constexpr BundleMemberSlot tpl_marker_fill_members[] = {
-    {BundleMember::color, Plot::slot::markerfillattrs_color}};
-template <class Plot>
-inline constexpr BundleMemberSlot tpl_marker_outline_members[] = {
-    {BundleMember::color, Plot::slot::markeroutlineattrs_color},
-    {BundleMember::thickness, Plot::slot::markeroutlineattrs_thickness,
-     Plot::slot::markeroutlineattrs_thickness_unit}};
-template <class Plot>
-inline constexpr BundleMemberSlot tpl_line_members[] = {
-    {BundleMember::color, Plot::slot::lineattrs_color},
-    {BundleMember::pattern, Plot::slot::lineattrs_pattern},
-    {BundleMember::thickness, Plot::slot::lineattrs_thickness, Plot::slot::lineattrs_thickness_unit}};
-template <class Bar>
-inline constexpr BundleMemberSlot tpl_bar_outline_members[] = {
-    {BundleMember::color, Bar::slot::outlineattrs_color},
-    {BundleMember::thickness, Bar::slot::outlineattrs_thickness, Bar::slot::outlineattrs_thickness_unit}};
-template <class Plot>
-inline constexpr BundleMemberSlot tpl_fill_members[] = {
-    {BundleMember::color, Plot::slot::fillattrs_color},
-    {BundleMember::transparency, Plot::slot::fillattrs_transparency}};
-template <class Plot>
-inline constexpr BundleMemberSlot tpl_baseline_members[] = {
-    {BundleMember::color, Plot::slot::baselineattrs_color},
-    {BundleMember::pattern, Plot::slot::baselineattrs_pattern},
-    {BundleMember::thickness, Plot::slot::baselineattrs_thickness, Plot::slot::baselineattrs_thickness_unit}};
-// Segment labels name the size before the family.
-template <class Plot>
-inline constexpr BundleMemberSlot tpl_segment_label_members[] = {
-    {BundleMember::color, Plot::slot::seglabelattrs_color},
-    {BundleMember::size, Plot::slot::seglabelattrs_size, Plot::slot::seglabelattrs_size_unit},
-    {BundleMember::family, Plot::slot::seglabelattrs_family},
-    tpl_weight_member(Plot::slot::seglabelattrs_weight, Plot::code::seglabelattrs_weight_bold),
-    tpl_style_member(Plot::slot::seglabelattrs_style, Plot::code::seglabelattrs_style_italic)};
+template <class Plot, class Bar>
+struct PlotBundles {
+  using slot = typename Plot::slot;
+  using code = typename Plot::code;
+  using enum BundleMember;
 
-template <class Plot>
-inline constexpr BundleSpec tpl_marker_attrs{" Markerattrs=", Plot::slot::markerattrs,
-                                             tpl_marker_members<Plot>};
-template <class Plot>
-inline constexpr BundleSpec tpl_marker_char_attrs{" MarkerCharacterAttrs=", Plot::slot::markercharattrs,
-                                                  tpl_marker_char_members<Plot>};
-template <class Plot>
-inline constexpr BundleSpec tpl_marker_fill_attrs{" MarkerFillattrs=", Plot::slot::markerfillattrs,
-                                                  tpl_marker_fill_members<Plot>, kBundleFillColorNoBlank};
-template <class Plot>
-inline constexpr BundleSpec tpl_marker_outline_attrs{" MarkerOutlineattrs=", Plot::slot::markeroutlineattrs,
-                                                     tpl_marker_outline_members<Plot>};
-template <class Plot>
-inline constexpr BundleSpec tpl_line_attrs{" Lineattrs=", Plot::slot::lineattrs, tpl_line_members<Plot>};
-// The same options as the outline of fill plots.
-template <class Plot>
-inline constexpr BundleSpec tpl_line_as_outline_attrs{" OutLineAttrs=", Plot::slot::lineattrs,
-                                                      tpl_line_members<Plot>};
-// OUTLINEATTRS= of bars and text plots.
-template <class Bar>
-inline constexpr BundleSpec tpl_bar_outline_attrs{" OutLineAttrs=", Bar::slot::outlineattrs,
-                                                  tpl_bar_outline_members<Bar>};
-template <class Plot>
-inline constexpr BundleSpec tpl_fill_attrs{" FillAttrs=", Plot::slot::fillattrs, tpl_fill_members<Plot>,
-                                           kBundleFillColorNoBlank};
-template <class Plot>
-inline constexpr BundleSpec tpl_baseline_attrs{" BaseLineAttrs=", Plot::slot::baselineattrs,
-                                               tpl_baseline_members<Plot>};
-template <class Plot>
-inline constexpr BundleSpec tpl_segment_label_attrs{" SegmentLabelAttrs=", Plot::slot::seglabelattrs,
-                                                    tpl_segment_label_members<Plot>, kBundleCloseWithBlank};
+  static constexpr BundleMemberSlot marker_members[] = {
+      {color, slot::markerattrs_color},
+      {symbol, slot::markerattrs_symbol},
+      {size, slot::markerattrs_size, slot::markerattrs_size_unit}};
+  static constexpr BundleSpec marker{" Markerattrs=", slot::markerattrs, marker_members};
+
+  static constexpr BundleMemberSlot marker_char_members[] = {
+      {color, slot::markercharattrs_color},
+      {family, slot::markercharattrs_family},
+      {size, slot::markercharattrs_size, slot::markercharattrs_size_unit},
+      tpl_weight_member(slot::markercharattrs_weight, code::markercharattrs_weight_bold),
+      tpl_style_member(slot::markercharattrs_style, code::markercharattrs_style_italic)};
+  static constexpr BundleSpec marker_char{" MarkerCharacterAttrs=", slot::markercharattrs,
+                                          marker_char_members};
+
+  static constexpr BundleMemberSlot marker_fill_members[] = {{color, slot::markerfillattrs_color}};
+  static constexpr BundleSpec marker_fill{" MarkerFillattrs=", slot::markerfillattrs, marker_fill_members,
+                                          kBundleFillColorNoBlank};
+
+  static constexpr BundleMemberSlot marker_outline_members[] = {
+      {color, slot::markeroutlineattrs_color},
+      {thickness, slot::markeroutlineattrs_thickness, slot::markeroutlineattrs_thickness_unit}};
+  static constexpr BundleSpec marker_outline{" MarkerOutlineattrs=", slot::markeroutlineattrs,
+                                             marker_outline_members};
+
+  static constexpr BundleMemberSlot line_members[] = {
+      {color, slot::lineattrs_color},
+      {pattern, slot::lineattrs_pattern},
+      {thickness, slot::lineattrs_thickness, slot::lineattrs_thickness_unit}};
+  static constexpr BundleSpec line{" Lineattrs=", slot::lineattrs, line_members};
+  // The same options as the outline of fill plots.
+  static constexpr BundleSpec line_as_outline{" OutLineAttrs=", slot::lineattrs, line_members};
+
+  // OUTLINEATTRS= of bars and text plots.
+  static constexpr BundleMemberSlot bar_outline_members[] = {
+      {color, Bar::slot::outlineattrs_color},
+      {thickness, Bar::slot::outlineattrs_thickness, Bar::slot::outlineattrs_thickness_unit}};
+  static constexpr BundleSpec bar_outline{" OutLineAttrs=", Bar::slot::outlineattrs, bar_outline_members};
+
+  static constexpr BundleMemberSlot fill_members[] = {{color, slot::fillattrs_color},
+                                                      {transparency, slot::fillattrs_transparency}};
+  static constexpr BundleSpec fill{" FillAttrs=", slot::fillattrs, fill_members, kBundleFillColorNoBlank};
+
+  static constexpr BundleMemberSlot baseline_members[] = {
+      {color, slot::baselineattrs_color},
+      {pattern, slot::baselineattrs_pattern},
+      {thickness, slot::baselineattrs_thickness, slot::baselineattrs_thickness_unit}};
+  static constexpr BundleSpec baseline{" BaseLineAttrs=", slot::baselineattrs, baseline_members};
+
+  // Segment labels name the size before the family.
+  static constexpr BundleMemberSlot segment_label_members[] = {
+      {color, slot::seglabelattrs_color},
+      {size, slot::seglabelattrs_size, slot::seglabelattrs_size_unit},
+      {family, slot::seglabelattrs_family},
+      tpl_weight_member(slot::seglabelattrs_weight, code::seglabelattrs_weight_bold),
+      tpl_style_member(slot::seglabelattrs_style, code::seglabelattrs_style_italic)};
+  static constexpr BundleSpec segment_label{" SegmentLabelAttrs=", slot::seglabelattrs, segment_label_members,
+                                            kBundleCloseWithBlank};
+};

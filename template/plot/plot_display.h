@@ -17,10 +17,8 @@ class TemplateOut;
 
 // JUSTIFY= of a step plot over a procedure's STEP names; a code without a word is centred.
 template <class Step>
-inline constexpr auto tpl_step_justify_words = VU_JUSTIFY_WORDS(Step::code, justify);
-template <class Step>
-inline constexpr EnumWordRow tpl_step_justify_row{Step::slot::justify, "Justify",
-                                                  tpl_step_justify_words<Step>, "Center"};
+inline constexpr EnumWordRow tpl_step_justify_row =
+    keyword_row<typename Step::keyword::justify, WordCase::camel>("Justify", "Center");
 
 // The display flags of a plot.
 struct PlotDisplayFlags {
@@ -54,13 +52,8 @@ void tpl_write_block_display(TemplateOut& out, const BlockDisplayFlags& flags, s
 // WEIGHT= of TYPE=KERNEL( ... ), the kernel's weight function, over a procedure's generated
 // names of the DENSITY statement.
 template <class Density>
-inline constexpr EnumWord tpl_kernel_weight_words[] = {
-    {Density::code::type_kernel_weight_normal, "normal"},
-    {Density::code::type_kernel_weight_quadratic, "quadratic"},
-    {Density::code::type_kernel_weight_triangular, "triangular"}};
-template <class Density>
-inline constexpr EnumWordRow tpl_kernel_weight_row{Density::slot::type_kernel_weight, "weightFunction",
-                                                   tpl_kernel_weight_words<Density>};
+inline constexpr EnumWordRow tpl_kernel_weight_row =
+    keyword_row<typename Density::keyword::type_kernel_weight, WordCase::lower>("weightFunction");
 
 // The options of a density curve and the catalogue words of its legend text.
 struct DensityCurveTable {

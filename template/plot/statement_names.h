@@ -1,11 +1,16 @@
 // Tables that both procedures fill alike are written once over a statement's generated
-// `names` (the struct form of its option slots, flag bits and codes): a function template
-// that takes the procedure's `names` as a type and returns the table. These helpers serve
-// such definitions, and the word lists that the options of several statements share.
+// `names` (the struct form of its option slots, flag bits, codes and keyword lists): a function
+// template that takes the procedure's `names` as a type and returns the table. These helpers
+// serve such definitions: the words of an option's keywords, made from the keyword list the
+// grammar compiler writes, and the check that a table typed by hand has a row for every keyword.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <string_view>
+#include <type_traits>
 
 #include "template/plot/attribute_bundles.h"
 
@@ -20,45 +25,118 @@
       return int32_t{-1};                    \
   }()
 
-// The words of the nine places a label takes around its point, by the codes of a position
-// option's TOP, BOTTOM, LEFT, RIGHT, TOPLEFT, TOPRIGHT, BOTTOMLEFT, BOTTOMRIGHT and CENTER.
-struct LabelPlaceCodes {
-  int32_t top, bottom, left, right, top_left, top_right, bottom_left, bottom_right, center;
+// ---------------------------------------------------------------- keyword words
+
+// How a table spells the keywords of its option. The grammar source marks the words of a
+// keyword by its capitals (TopLeft); TOPLEFT is then "topleft", "TOPLEFT", "TopLeft" or
+// "topLeft", and TOP "top", "TOP", "Top" or "top".
+enum class WordCase : uint8_t { lower, upper, camel, lower_camel };
+
+// A word of a table that is not its keyword in the table's case, by the keyword (upper case);
+// an empty word: the template writes none for that keyword. A table made over either
+// procedure's names may give a word for a keyword that only one grammar has.
+struct OtherWord {
+  std::string_view keyword;
+  std::string_view word;
 };
-constexpr std::array<EnumWord, 9> tpl_label_place_words(const LabelPlaceCodes& code) {
-  return {{{code.top, "Top"},
-           {code.bottom, "Bottom"},
-           {code.left, "Left"},
-           {code.right, "Right"},
-           {code.top_left, "TopLeft"},
-           {code.top_right, "TopRight"},
-           {code.bottom_left, "BottomLeft"},
-           {code.bottom_right, "BottomRight"},
-           {code.center, "Center"}}};
-}
-// The place words of position option OPTION in code scope `scope`.
-#define VU_LABEL_PLACE_WORDS(scope, option)                                                        \
-  tpl_label_place_words({scope::option##_top, scope::option##_bottom, scope::option##_left,        \
-                         scope::option##_right, scope::option##_topleft, scope::option##_topright, \
-                         scope::option##_bottomleft, scope::option##_bottomright, scope::option##_center})
+inline constexpr std::array<OtherWord, 0> kNoOtherWords{};
 
-// The words of LEFT, RIGHT and CENTER of a justification option.
-constexpr std::array<EnumWord, 3> tpl_justify_words(int32_t left, int32_t right, int32_t center) {
-  return {{{left, "Left"}, {right, "Right"}, {center, "Center"}}};
-}
-// The justification words of option OPTION in code scope `scope`.
-#define VU_JUSTIFY_WORDS(scope, option) \
-  tpl_justify_words(scope::option##_left, scope::option##_right, scope::option##_center)
-// SPLITJUSTIFY= of a statement, over its generated names.
-template <class Names>
-inline constexpr auto tpl_split_justify_words = VU_JUSTIFY_WORDS(Names::code, splitjustify);
+namespace keyword_words_detail {
 
-// DATASKIN= of a statement, over its generated names.
-template <class Names>
-inline constexpr EnumWord tpl_data_skin_words[] = {
-    {Names::code::dataskin_none, "none"},   {Names::code::dataskin_pressed, "pressed"},
-    {Names::code::dataskin_sheen, "sheen"}, {Names::code::dataskin_crisp, "crisp"},
-    {Names::code::dataskin_gloss, "gloss"}, {Names::code::dataskin_matte, "matte"}};
+constexpr char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Character `at` of keyword `spelling` (as the grammar source writes it) in case `word_case`.
+constexpr char spelled(std::string_view spelling, size_t at, WordCase word_case) {
+  const char c = spelling[at];
+  switch (word_case) {
+    case WordCase::lower: return lower(c);
+    case WordCase::upper: return upper(c);
+    case WordCase::camel:
+    case WordCase::lower_camel: break;
+  }
+  if (at == 0) return word_case == WordCase::camel ? upper(c) : lower(c);
+  // A keyword whose words the source marks keeps its capitals; one in capitals is one word.
+  return spelling.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos ? c : lower(c);
+}
+
+constexpr bool same_keyword(std::string_view keyword, std::string_view spelling) {
+  if (keyword.size() != spelling.size()) return false;
+  for (size_t i = 0; i < keyword.size(); ++i)
+    if (keyword[i] != upper(spelling[i])) return false;
+  return true;
+}
+
+template <class Option>
+consteval size_t text_size() {
+  size_t size = 0;
+  Option::each([&](int, const char* spelling) { size += std::string_view(spelling).size(); });
+  return size;
+}
+
+// The option's keywords in one case, one after another: the storage of its words.
+template <class Option, WordCase word_case>
+inline constexpr auto kText = [] {
+  std::array<char, text_size<Option>()> text{};
+  size_t at = 0;
+  Option::each([&](int, const char* spelling) {
+    const std::string_view keyword(spelling);
+    for (size_t i = 0; i < keyword.size(); ++i) text[at++] = spelled(keyword, i, word_case);
+  });
+  return text;
+}();
+
+// Not constexpr: a compile-time check that calls one stops the build there, and the
+// compiler's account of the call names the table and the keyword.
+void keyword_without_row(const char* table, int code, const char* keyword);
+
+}  // namespace keyword_words_detail
+
+// The words of the keywords of `Option` (a statement's `Names::keyword::OPTION`, as the grammar
+// compiler writes it), each its keyword in `word_case` unless `other` gives it another word:
+// every keyword of the option has a row, one the grammar adds among them.
+template <class Option, WordCase word_case, const auto& other = kNoOtherWords>
+inline constexpr auto keyword_words = [] {
+  using namespace keyword_words_detail;
+  std::array<EnumWord, Option::count> words{};
+  size_t row = 0, at = 0;
+  Option::each([&](int code, const char* spelling) {
+    const std::string_view keyword(spelling);
+    std::string_view word(kText<Option, word_case>.data() + at, keyword.size());
+    at += keyword.size();
+    for (const OtherWord& given : other)
+      if (same_keyword(given.keyword, keyword)) word = given.word;
+    words[row++] = {code, word};
+  });
+  return words;
+}();
+
+// The row of option `Option` (its slot and its keywords' words, as in `keyword_words`)
+// written as " name=word", `fallback` for a code without a word.
+template <class Option, WordCase word_case, const auto& other = kNoOtherWords>
+constexpr EnumWordRow keyword_row(std::string_view name, std::string_view fallback = {}) {
+  return {Option::slot, name, keyword_words<Option, word_case, other>, fallback};
+}
+
+// True when `rows` (a table typed by hand, rows with a `code`, or the member `key` holding it)
+// has a row for every keyword of `Option`; a keyword without one stops the build, naming
+// `table` and the keyword. Use it at compile time only:
+// static_assert(covers_every_keyword<Names::keyword::OPTION>("kTable", kTable)), or in the
+// initializer of a constexpr table.
+template <class Option, class Rows, class Key>
+constexpr bool covers_every_keyword(const char* table, const Rows& rows, Key key) {
+  Option::each([&](int code, const char* keyword) {
+    for (const auto& row : rows)
+      if (row.*key == code) return;
+    keyword_words_detail::keyword_without_row(table, code, keyword);
+  });
+  return true;
+}
+template <class Option, class Rows>
+constexpr bool covers_every_keyword(const char* table, const Rows& rows) {
+  using Row = std::remove_cvref_t<decltype(*std::begin(rows))>;
+  return covers_every_keyword<Option>(table, rows, &Row::code);
+}
 
 // The members of a text bundle (colour, size with its unit, family, weight, style) in the
 // order every text-attribute option writes them; `bold` and `italic` are the weight's and the

@@ -5,14 +5,14 @@
 
 void tpl_write_text_pad(TemplateOut& out, const StatementOptions& options, const TextPlotTable& table) {
   tpl_write_pad(out, options, "pad", table.pad);
-  if (write_enum_word_row(out, options,
-                          {table.offsets_all_or_none, "contributeOffsets", table.offsets_words, "All"}))
-    return;
+  if (write_enum_word_row(out, options, table.offsets)) return;
   const OptionSlot* listed = options.slot(table.offsets_sides);
   if (listed == nullptr) return;
   out.text(" contributeOffsets=(");
-  for (double code : host::slot_read_numbers(*listed))
-    out.text(enum_word_of(table.offset_side_words, static_cast<int32_t>(code)));
+  for (double code : host::slot_read_numbers(*listed)) {
+    const std::string_view side = enum_word_of(table.offset_side_words, static_cast<int32_t>(code));
+    if (!side.empty()) out.text(" ").text(side);
+  }
   out.text(")");
 }
 

@@ -16,35 +16,12 @@
 
 class TemplateOut;
 
-// The words of the TEXT statement's enumerated options, over a procedure's TEXT names.
-template <class Text>
-inline constexpr auto tpl_text_position_words = VU_LABEL_PLACE_WORDS(Text::code, position);
-template <class Text>
-inline constexpr EnumWord tpl_text_vcenter_words[] = {{Text::code::vcenter_bbox, "bbox"},
-                                                      {Text::code::vcenter_baseline, "baseline"}};
-template <class Text>
-inline constexpr EnumWord tpl_text_split_policy_words[] = {
-    {Text::code::splitpolicy_none, "none"},
-    {Text::code::splitpolicy_split, "split"},
-    {Text::code::splitpolicy_splitalways, "splitalways"}};
-// CONTRIBUTEOFFSETS= ALL or NONE, or the list of sides.
-template <class Text>
-inline constexpr EnumWord tpl_text_offsets_words[] = {{Text::code::contributeoffsets_all, "All"},
-                                                      {Text::code::contributeoffsets_none, "None"}};
-template <class Text>
-inline constexpr EnumWord tpl_text_offset_side_words[] = {{Text::code::contributeoffsets_xmin, " XMIN"},
-                                                          {Text::code::contributeoffsets_xmax, " XMAX"},
-                                                          {Text::code::contributeoffsets_ymin, " YMIN"},
-                                                          {Text::code::contributeoffsets_ymax, " YMAX"}};
-template <class Text>
-inline constexpr EnumWord tpl_text_cluster_axis_words[] = {{Text::code::clusteraxis_x, "X"},
-                                                           {Text::code::clusteraxis_y, "Y"}};
-
 struct TextPlotTable {
   RoleWriter write_role;
   PadSlots pad;
-  int32_t offsets_all_or_none, offsets_sides;  // the two slots of CONTRIBUTEOFFSETS=
-  std::span<const EnumWord> offsets_words, offset_side_words;
+  EnumWordRow offsets;    // CONTRIBUTEOFFSETS= ALL or NONE
+  int32_t offsets_sides;  // CONTRIBUTEOFFSETS= as a list of sides
+  std::span<const EnumWord> offset_side_words;
   int32_t position;  // a word, or a variable written as a role
   EnumWordRow position_word;
   NumberUnitRow split_width;
@@ -63,35 +40,34 @@ struct TextPlotTable {
 };
 
 // The table over a procedure's generated names of the TEXT statement (`Text`, whose numbers
-// the line plots' size options share), its role writer and the two slots of its
-// CONTRIBUTEOFFSETS= (named by number, as the grammar gives the option twice).
-template <class Text>
-constexpr TextPlotTable tpl_text_plot_table(RoleWriter write_role, int32_t offsets_all_or_none,
-                                            int32_t offsets_sides) {
+// the line plots' size options share), the keywords of the two slots of its CONTRIBUTEOFFSETS=
+// (named by number, as the grammar gives the option twice) and its role writer.
+template <class Text, class OffsetsAllOrNone, class OffsetSides>
+constexpr TextPlotTable tpl_text_plot_table(RoleWriter write_role) {
   using slot = typename Text::slot;
   using flag = typename Text::flag;
+  using keyword = typename Text::keyword;
   return {.write_role = write_role,
           .pad = {slot::pad, slot::pad_unit, slot::pad_left, slot::pad_left_unit, slot::pad_right,
                   slot::pad_right_unit, slot::pad_top, slot::pad_top_unit, slot::pad_bottom,
                   slot::pad_bottom_unit},
-          .offsets_all_or_none = offsets_all_or_none,
-          .offsets_sides = offsets_sides,
-          .offsets_words = tpl_text_offsets_words<Text>,
-          .offset_side_words = tpl_text_offset_side_words<Text>,
+          .offsets = keyword_row<OffsetsAllOrNone, WordCase::camel>("contributeOffsets", "All"),
+          .offsets_sides = OffsetSides::slot,
+          .offset_side_words = keyword_words<OffsetSides, WordCase::upper>,
           .position = slot::position,
-          .position_word = {slot::position, "position", tpl_text_position_words<Text>},
+          .position_word = keyword_row<typename keyword::position, WordCase::camel>("position"),
           .split_width = {slot::splitwidth, 0, "splitwidth"},
-          .vcenter = {slot::vcenter, "vcenter", tpl_text_vcenter_words<Text>, "bbox"},
+          .vcenter = keyword_row<typename keyword::vcenter, WordCase::lower>("vcenter", "bbox"),
           .size_response = slot::sizeresponse,
           .size_min = {slot::sizemin, slot::sizemin_unit, "SizeMin"},
           .size_max = slot::sizemax,
           .size_max_unit = slot::sizemax_unit,
           .size_max_response = slot::sizemaxresponse,
-          .split_policy = {slot::splitpolicy, "splitpolicy", tpl_text_split_policy_words<Text>, "none"},
+          .split_policy = keyword_row<typename keyword::splitpolicy, WordCase::lower>("splitpolicy", "none"),
           .split_char = {slot::splitchar, "SplitChar"},
           .split_char_no_drop_flag = flag::splitcharnodrop,
-          .split_justify = {slot::splitjustify, "SplitJustify", tpl_split_justify_words<Text>},
-          .cluster_axis = {slot::clusteraxis, "clusteraxis", tpl_text_cluster_axis_words<Text>, "X"},
+          .split_justify = keyword_row<typename keyword::splitjustify, WordCase::camel>("SplitJustify"),
+          .cluster_axis = keyword_row<typename keyword::clusteraxis, WordCase::upper>("clusteraxis", "X"),
           .outline_flag = flag::outline,
           .backfill_flag = flag::backfill,
           .backlight_flag = flag::backlight,

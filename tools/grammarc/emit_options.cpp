@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include "grammarc.h"
@@ -72,13 +73,63 @@ void constants(std::ostringstream& out, const char* scope, const std::vector<Nam
   out << indent << "}  // namespace " << scope << "\n";
 }
 
+// One option's keyword values: each code once, with the first keyword that stores it.
+struct KeywordList {
+  std::string option;
+  int slot = 0;
+  std::vector<std::pair<int, std::string>> values;  // code, keyword as the source writes it
+};
+
+// The values grouped by option and slot, in first-seen order.
+std::vector<KeywordList> keyword_lists(const std::vector<KeywordValue>& values) {
+  std::vector<KeywordList> lists;
+  for (const KeywordValue& value : values) {
+    auto list = std::find_if(lists.begin(), lists.end(), [&](const KeywordList& l) {
+      return l.option == value.option && l.slot == value.slot;
+    });
+    if (list == lists.end()) list = lists.insert(lists.end(), {value.option, value.slot, {}});
+    if (std::none_of(list->values.begin(), list->values.end(),
+                     [&](const auto& v) { return v.first == value.code; }))
+      list->values.emplace_back(value.code, value.keyword);
+  }
+  return lists;
+}
+
+// The keyword values of each option as a struct in the scope `keyword` of `names`, named
+// after the option (and, as its slots are, "_<slot>" after it where the option has two
+// slots): its `slot`, the `count` of its values, and `each`, which calls `visit(code,
+// "Keyword")` for each value in the source's order (a call per value, so that a compile-time
+// check that stops at one names it). Shared code makes an option's word table from it and
+// checks a table typed by hand against it.
+void keyword_structs(std::ostringstream& out, const std::vector<KeywordValue>& values) {
+  out << "  struct keyword {\n";
+  const std::vector<KeywordList> lists = keyword_lists(values);
+  std::set<std::string> used;
+  for (const KeywordList& list : lists) {
+    std::string name = identifier(list.option);
+    if (std::count_if(lists.begin(), lists.end(),
+                      [&](const KeywordList& l) { return l.option == list.option; }) > 1) {
+      if (name.back() == '_') name.pop_back();
+      name += "_" + std::to_string(list.slot);
+    }
+    if (name == "keyword") name += '_';  // a member class cannot share its class's name
+    if (!used.insert(name).second) continue;
+    out << "    struct " << name << " {\n"
+        << "      static constexpr int slot = " << list.slot << ", count = " << list.values.size() << ";\n"
+        << "      static constexpr void each(auto visit) {";
+    for (const auto& [code, keyword] : list.values) out << " visit(" << code << ", \"" << keyword << "\");";
+    out << " }\n    };\n";
+  }
+  out << "  };\n";
+}
+
 // The same names once more as static members of a struct `names` in the statement's
 // namespace: a namespace cannot be a template argument, so code that both procedures share
 // takes a statement's names as a type and is written once over either grammar's names. A
 // scope without names is an empty struct, so that shared code can ask for a name it may lack.
 void member_constants(std::ostringstream& out, int slot_count, const std::vector<NamedNumber>& slots,
                       const std::vector<NamedNumber>& flags, const std::vector<NamedNumber>& codes,
-                      const std::vector<NamedNumber>& ranges) {
+                      const std::vector<NamedNumber>& ranges, const std::vector<KeywordValue>& keywords) {
   out << "struct names {\n  static constexpr int slot_count = " << slot_count << ";\n";
   const std::pair<const char*, const std::vector<NamedNumber>*> scopes[] = {
       {"slot", &slots}, {"flag", &flags}, {"code", &codes}, {"range", &ranges}};
@@ -88,6 +139,7 @@ void member_constants(std::ostringstream& out, int slot_count, const std::vector
       out << "    static constexpr int " << name << " = " << number << ";\n";
     out << "  };\n";
   }
+  keyword_structs(out, keywords);
   out << "};\n";
 }
 
@@ -104,6 +156,26 @@ std::vector<NamedNumber> common(const std::vector<const StatementNames*>& member
   std::vector<NamedNumber> out;
   for (const auto& name : order)
     if (numbers[name].size() == 1) out.push_back({name, *numbers[name].begin()});
+  return out;
+}
+
+// The keyword values of a family's options: every value any member gives, so that a table
+// made over the family's names covers each member; an option whose members store one code
+// after two different keywords has none.
+std::vector<KeywordValue> common_keywords(const std::vector<const StatementNames*>& members) {
+  std::vector<KeywordValue> all;
+  std::map<std::tuple<std::string, int, int>, std::set<std::string>> keywords_of_code;
+  for (const auto* member : members)
+    for (const KeywordValue& value : member->keyword_values) {
+      if (std::find(all.begin(), all.end(), value) == all.end()) all.push_back(value);
+      keywords_of_code[{value.option, value.slot, value.code}].insert(value.keyword);
+    }
+  std::set<std::pair<std::string, int>> torn;
+  for (const auto& [code, keywords] : keywords_of_code)
+    if (keywords.size() > 1) torn.insert({std::get<0>(code), std::get<1>(code)});
+  std::vector<KeywordValue> out;
+  for (const KeywordValue& value : all)
+    if (!torn.count({value.option, value.slot})) out.push_back(value);
   return out;
 }
 
@@ -131,7 +203,7 @@ std::string emit_option_names(const SourceNames& names, const std::string& prefi
     constants(out, "code", statement.codes_named, "");
     constants(out, "range", statement.ranges_named, "");
     member_constants(out, statement.slots + 1, statement.slots_named, flags, statement.codes_named,
-                     statement.ranges_named);
+                     statement.ranges_named, statement.keyword_values);
     out << "}  // namespace " << space << "\n";
     for (std::size_t i = 1; i < statement.keywords.size(); ++i)
       if (used.insert(identifier(statement.keywords[i])).second)
@@ -153,7 +225,7 @@ std::string emit_option_names(const SourceNames& names, const std::string& prefi
     constants(out, "flag", flags, "");
     constants(out, "code", codes, "");
     constants(out, "range", ranges, "");
-    member_constants(out, family.slots + 1, slots, flags, codes, ranges);
+    member_constants(out, family.slots + 1, slots, flags, codes, ranges, common_keywords(members));
     out << "}  // namespace " << identifier(family.name) << "\n\n";
   }
   if (!names.marks.empty()) {

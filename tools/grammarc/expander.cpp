@@ -112,9 +112,9 @@ std::vector<Rhs> Expander::form_alternatives(const std::vector<std::string>& wor
       std::int16_t code = parse_int16(words[++i]);
       std::stringstream split(group);
       for (std::string spelling; std::getline(split, spelling, '/');) {
-        if (!is_keyword_spelling(spelling) && spelling != "%")
+        if (!is_keyword_value_spelling(spelling) && spelling != "%")
           throw SourceError{"bad keyword value \"" + spelling + "\" for " + where};
-        alternatives.push_back({spelling == "%" ? P("%") : Kw(spelling), A(op, {s, code})});
+        alternatives.push_back({spelling == "%" ? P("%") : Kw(keyword_of(spelling)), A(op, {s, code})});
       }
     }
     if (alternatives.empty()) throw SourceError{"no keyword values for " + where};

@@ -35,6 +35,16 @@ struct NamedNumber {
   bool operator==(const NamedNumber&) const = default;
 };
 
+// A keyword value of an option: the option's spelling and slot, the keyword as the source
+// writes it (capitals inside mark its words) and the code it stores.
+struct KeywordValue {
+  std::string option;
+  int slot = 0;
+  std::string keyword;
+  int code = 0;
+  bool operator==(const KeywordValue&) const = default;
+};
+
 // The names one statement definition gives to its option slots, flag bits, keyword-value
 // codes and range bounds.
 struct StatementNames {
@@ -42,8 +52,9 @@ struct StatementNames {
   bool procedure = false;
   int slots = 0;
   std::vector<NamedNumber> slots_named, flags_named;
-  std::vector<NamedNumber> codes_named;   // "OPTION.VALUE": the code of a keyword value
-  std::vector<NamedNumber> ranges_named;  // "OPTION.LOW", "OPTION.HIGH": the bounds of its range
+  std::vector<NamedNumber> codes_named;      // "OPTION.VALUE": the code of a keyword value
+  std::vector<NamedNumber> ranges_named;     // "OPTION.LOW", "OPTION.HIGH": the bounds of its range
+  std::vector<KeywordValue> keyword_values;  // in the source's order
 };
 
 // Statements that share one slot numbering: every statement with `slots` slots.

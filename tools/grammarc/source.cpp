@@ -41,6 +41,7 @@ std::vector<std::string> words_of(const std::string& line) {
 struct RawCode {
   std::int16_t slot = 0, value = 0;
   std::string name;
+  bool keyword = false;  // named by the keyword before it, not by the action
 };
 
 // What one raw rule's alternatives store and which nonterminals they go on to.
@@ -52,7 +53,8 @@ struct RawRuleNames {
 constexpr std::uint16_t kSetEnum = 33, kAppendEnum = 24;
 
 // Raw productions: rule <name> ::= symbols | symbols ...
-Rhs raw_symbols(const std::string& text, Expander& expander, GrammarBuilder& g, RawRuleNames& names) {
+Rhs raw_symbols(const std::string& text, Expander& expander, GrammarBuilder& g, RawRuleNames& names,
+                KeywordSpellings& spellings, int line) {
   Rhs rhs;
   std::string keyword;  // the quoted keyword the actions that follow it belong to
   std::size_t i = 0;
@@ -80,8 +82,9 @@ Rhs raw_symbols(const std::string& text, Expander& expander, GrammarBuilder& g, 
         rhs.push_back(T("E:$$$"));
       else if (spelling.size() == 1 && kPunctuationMarks.find(spelling[0]) != std::string_view::npos)
         rhs.push_back(P(spelling));
-      else if (is_keyword_spelling(spelling)) {
-        rhs.push_back(Kw(spelling));
+      else if (is_keyword_value_spelling(spelling)) {
+        spellings.note(spelling, line);
+        rhs.push_back(Kw(keyword_of(spelling)));
         keyword = spelling;
       } else
         throw SourceError{"bad keyword \"" + spelling + "\""};
@@ -107,9 +110,10 @@ Rhs raw_symbols(const std::string& text, Expander& expander, GrammarBuilder& g, 
       }
       std::vector<std::int16_t> args;
       for (std::size_t k = 1; k < words.size(); ++k) args.push_back(parse_int16(words[k]));
-      if (value_name.empty()) value_name = keyword;
+      const bool after_keyword = value_name.empty();
+      if (after_keyword) value_name = keyword;
       if ((op == kSetEnum || op == kAppendEnum) && args.size() == 2 && !value_name.empty())
-        names.codes.push_back({args[0], args[1], value_name});
+        names.codes.push_back({args[0], args[1], value_name, after_keyword});
       rhs.push_back(expander.A(op, args));
       i = end + 1;
     } else {
@@ -148,6 +152,10 @@ void name_raw_codes(StatementNames& statement, const std::vector<std::string>& f
         if (std::find(statement.codes_named.begin(), statement.codes_named.end(), named) ==
             statement.codes_named.end())
           statement.codes_named.push_back(named);
+        const KeywordValue value{slot.name, slot.number, code.name, code.value};
+        if (code.keyword && std::find(statement.keyword_values.begin(), statement.keyword_values.end(),
+                                      value) == statement.keyword_values.end())
+          statement.keyword_values.push_back(value);
       }
 }
 
@@ -204,6 +212,7 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
   std::string pending_rule;
   int pending_rule_line = 0;
   std::vector<std::pair<int, std::string>> rules;
+  KeywordSpellings keyword_spellings;
   // Per statement, the raw rules its lines name; per raw rule, what it stores and reaches.
   std::vector<std::vector<std::string>> statement_rules;
   std::map<std::string, RawRuleNames> rule_names;
@@ -276,7 +285,7 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
         s.procedure = head == "procedure";
         s.direct = words.size() > 4 && words[4] == "direct";
         s.line = line_number;
-        g.names.statements.push_back({s.keywords, s.procedure, s.slots, {}, {}, {}, {}});
+        g.names.statements.push_back({s.keywords, s.procedure, s.slots, {}, {}, {}, {}, {}});
         statement_rules.emplace_back();
         sections.push_back(std::move(s));
         in_required = false;
@@ -368,9 +377,16 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
         for (std::size_t i = 2; i + 1 < form.size(); ++i) {
           if (form[i] == ",") continue;
           if (form[i] == "or") break;  // another form follows the keyword values
+          std::stringstream split(form[i]);
+          for (std::string spelling; std::getline(split, spelling, '/');)
+            if (is_keyword_value_spelling(spelling)) keyword_spellings.note(spelling, line_number);
           const std::string value = form[i].substr(0, form[i].find('/'));
-          if (value != "%")
+          if (value != "%") {
             named.codes_named.push_back({spellings[0] + "." + value, parse_int16(form[i + 1])});
+            if (words[0] != "-")
+              named.keyword_values.push_back(
+                  {spellings[0], parse_int16(words[0]), value, parse_int16(form[i + 1])});
+          }
           ++i;
         }
       for (std::size_t i = 1; i + 1 < form.size(); ++i)
@@ -428,7 +444,7 @@ GrammarBuilder parse_grammar_source(std::string_view text, const std::string& fi
           bar = alternatives.find('|', bar + 1);
         std::string one =
             alternatives.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
-        g.add_production(name, raw_symbols(one, expander, g, rule_names[name]));
+        g.add_production(name, raw_symbols(one, expander, g, rule_names[name], keyword_spellings, line));
         if (bar == std::string::npos) break;
         start = bar + 1;
       }

@@ -69,6 +69,19 @@ inline bool is_keyword_spelling(const std::string& word) {
   return true;
 }
 
+// A keyword value (of a code form or after a quoted keyword of a raw rule) may be written in
+// mixed case, "TopLeft": it is the keyword TOPLEFT, and its capitals mark the words that the
+// template writes it with. It begins with a capital, so that no form word passes for one.
+inline std::string keyword_of(const std::string& spelling) {
+  std::string keyword = spelling;
+  for (char& c : keyword)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return keyword;
+}
+inline bool is_keyword_value_spelling(const std::string& word) {
+  return !word.empty() && !(word[0] >= 'a' && word[0] <= 'z') && is_keyword_spelling(keyword_of(word));
+}
+
 inline std::int16_t parse_int16(const std::string& text) {
   int value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -76,6 +89,21 @@ inline std::int16_t parse_int16(const std::string& text) {
     throw SourceError{"expected a number, found \"" + text + "\""};
   return static_cast<std::int16_t>(value);
 }
+
+// The one way a keyword value is written throughout a source: "TopLeft" on one line and
+// "TOPLEFT" on another would give one keyword two template words.
+class KeywordSpellings {
+ public:
+  void note(const std::string& spelling, int line) {
+    auto [seen, fresh] = first_.try_emplace(keyword_of(spelling), spelling, line);
+    if (!fresh && seen->second.first != spelling)
+      throw SourceError{"keyword value \"" + spelling + "\" is written \"" + seen->second.first +
+                        "\" on line " + std::to_string(seen->second.second)};
+  }
+
+ private:
+  std::map<std::string, std::pair<std::string, int>> first_;  // keyword: spelling, line
+};
 
 // One option of a statement, or a sub-option inside its parentheses.
 struct OptionEntry {

@@ -49,7 +49,7 @@ TEST_F(MatrixBundleTest, EveryForm) {
          s.number(slot::medianattrs_pattern, 4).number(slot::medianattrs_thickness, 2);
          s.number(slot::medianattrs_thickness_unit, 1).text(slot::medianattrs_color, "red");
        },
-       &tpl_box_median_attrs<matrix_options::plot::names>, "",
+       &BoxBundles<matrix_options::plot::names>::median, "",
        " Medianattrs=( Color=CXFF0000 Thickness=2px Pattern=4)"},
       {"F: transparency keeps its blank",
        [](TestStatement& s) { s.number(slot::fillattrs_transparency, 0.3); }, &bundle::kFillAttrs, "",

@@ -543,6 +543,129 @@ TEST(GrammarCompiler, NamingValuesLeavesTheTablesAsTheyAre) {
   EXPECT_NE(option_names(kTipGrammar), option_names(unnamed));
 }
 
+// Each option with keyword values gets its list in the scope `keyword` of `names`: its slot,
+// its count and a call per value, code and keyword as the source writes it (capitals inside
+// mark its words); the first spelling of a value stands for it, an option with two slots has
+// a list per slot, and a raw rule's values join the list of the slot they store into (a value
+// named by its action is no keyword). A family lists every value of its members, but none of
+// an option whose members store one code after two keywords.
+const char* kKeywordGrammar = R"G(
+family plot slots 30
+statement SCATTER slots 30
+  positional 2 variable
+  options
+  12 POSITION  code TOP 1, TopLeft 2, BOTTOM/BOT 3
+  14 OFFSETS  code ALL 1, NONE 2
+  15 OFFSETS  codelist XMin 1, YMAX 4
+  -  TIP  <tip>
+  slot 20 TIP.STATISTICS
+statement SERIES slots 30
+  positional 2 variable
+  options
+  12 POSITION  code TOP 1, BOTTOM 3, CENTER 5
+  16 SHAPE  code OPEN 1
+statement BAND slots 30
+  positional 2 variable
+  options
+  12 POSITION  code LEFT 1
+  16 SHAPE  code OPEN 1, FILLED 3
+statement NOTE slots 5 direct
+  options
+  1 SIZE  number
+rule <tip> ::= "(" <tip-item> ")"
+rule <tip-item> ::= "MEAN" {AppendEnum 20 8} | "NoClip" {AppendEnum 20 9} | "-" {AppendEnum 20 1 NEGATIVE}
+)G";
+
+// The struct of one option's keyword list as the header writes it.
+std::string keyword_struct(const std::string& name, const std::string& slot_and_count,
+                           const std::string& visits) {
+  return "    struct " + name + " {\n      static constexpr int " + slot_and_count +
+         ";\n      static constexpr void each(auto visit) {" + visits + " }\n    };\n";
+}
+
+TEST(GrammarCompiler, KeywordListsNameEachOptionsValues) {
+  const std::string header = option_names(kKeywordGrammar);
+  const auto part = [&](const std::string& from, const std::string& to) {
+    const std::size_t start = header.find(from);
+    return header.substr(start, header.find(to, start) - start);
+  };
+  const std::string scatter = part("namespace scatter {", "}  // namespace scatter");
+  const std::string family = part("namespace plot {", "}  // namespace plot");
+  struct Case {
+    const std::string* scope;
+    std::string text;
+    bool present;
+  };
+  const Case cases[] = {
+      {&scatter,
+       keyword_struct("position", "slot = 12, count = 3",
+                      R"( visit(1, "TOP"); visit(2, "TopLeft"); visit(3, "BOTTOM");)"),
+       true},
+      {&scatter,
+       keyword_struct("offsets_14", "slot = 14, count = 2", R"( visit(1, "ALL"); visit(2, "NONE");)"), true},
+      {&scatter,
+       keyword_struct("offsets_15", "slot = 15, count = 2", R"( visit(1, "XMin"); visit(4, "YMAX");)"), true},
+      {&scatter,
+       keyword_struct("tip_statistics", "slot = 20, count = 2", R"( visit(8, "MEAN"); visit(9, "NoClip");)"),
+       true},
+      {&scatter, "\"BOT\"", false},
+      {&scatter, "NEGATIVE", false},
+      // The code names stay lower case, whatever the keyword's capitals.
+      {&scatter, "static constexpr int position_topleft = 2;", true},
+      {&scatter, "static constexpr int tip_statistics_noclip = 9;", true},
+      // BAND stores code 1 after LEFT where SCATTER and SERIES store it after TOP.
+      {&family, "struct position", false},
+      {&family, keyword_struct("shape", "slot = 16, count = 2", R"( visit(1, "OPEN"); visit(3, "FILLED");)"),
+       true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.scope->find(c.text) != std::string::npos, c.present) << c.text << "\n" << *c.scope;
+  // A statement without keyword values has its scope, empty.
+  EXPECT_NE(header.find("  struct keyword {\n  };\n"), std::string::npos) << header;
+}
+
+// A keyword written with capitals inside is the keyword in capitals to the parser: the tables
+// are those of the source written in capitals throughout, and the dictionary lists it so.
+TEST(GrammarCompiler, AKeywordsCapitalsLeaveTheTablesAsTheyAre) {
+  std::string capitals = kKeywordGrammar;
+  for (const char* marked : {"TopLeft", "XMin", "NoClip"}) {
+    const std::string word = marked;
+    std::string upper = word;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    capitals.replace(capitals.find(word), word.size(), upper);
+  }
+  const CompiledGrammar marked = compile_text(kKeywordGrammar), plain = compile_text(capitals);
+  EXPECT_EQ(grammarc::emit_cpp(marked, "t"), grammarc::emit_cpp(plain, "t"));
+  EXPECT_EQ(grammarc::emit_dictionary(marked), grammarc::emit_dictionary(plain));
+  EXPECT_GT(code_of(marked, "TOPLEFT"), 0);
+  EXPECT_EQ(std::count(marked.terminal_names.begin(), marked.terminal_names.end(), "TopLeft"), 0);
+}
+
+// One keyword is written one way throughout a source, so that it has one set of words; a
+// value begins with a capital.
+TEST(GrammarCompiler, AKeywordValueIsWrittenOneWay) {
+  const struct {
+    const char* source;
+    const char* error;
+  } cases[] = {
+      {"statement A slots 9 direct\n  options\n  1 POS  code TopLeft 1\n  2 PLACE  code TOPLEFT 1\n",
+       "test.grammar:4: keyword value \"TOPLEFT\" is written \"TopLeft\" on line 3"},
+      {"statement A slots 9 direct\n  options\n  1 POS  code TopLeft 1\n"
+       "rule <statement> ::= \"B\" \"TOPLEFT\" {SetEnum 1 1}\n",
+       "test.grammar:4: keyword value \"TOPLEFT\" is written \"TopLeft\" on line 3"},
+      {"statement A slots 9 direct\n  options\n  1 POS  code topLeft 1\n",
+       "test.grammar:1: bad keyword value \"topLeft\" for A POS"},
+  };
+  for (const auto& c : cases) {
+    try {
+      compile_text(c.source);
+      ADD_FAILURE() << c.source;
+    } catch (const grammarc::GrammarError& error) {
+      EXPECT_EQ(std::string(error.what()), c.error);
+    }
+  }
+}
+
 TEST(GrammarCompiler, SourceErrorsNameTheLine) {
   try {
     compile_text("statement PLOT slots 3\n  options\n  1 SIZE gizmo\n");

@@ -1,4 +1,5 @@
-// Any grammar source must compile or be rejected with a message, never crash.
+// Any grammar source must compile or be rejected with a message, never crash; so must the
+// header of its names.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -10,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     auto grammar = grammarc::parse_grammar_source(std::string_view(reinterpret_cast<const char*>(data), size),
                                                   "fuzz.grammar");
+    (void)grammarc::emit_option_names(grammar.names, "fuzz");
     if (grammar.productions.size() < 200) (void)grammarc::compile(grammar);
   } catch (const grammarc::GrammarError&) {
   }

@@ -57,16 +57,44 @@ enum Slot : int32_t {
 };
 enum Flag : int { kLabelFlag = 9, kNoClip = 10, kNoDrop = 11, kLiterals = 12 };
 
-// Its keyword codes, in the form the shared word tables take a grammar's names; numbered
-// unlike the procedures' grammars.
+// Its keyword codes and keyword lists, in the form the shared word tables take a grammar's
+// names; numbered unlike the procedures' grammars.
 struct Codes {
   struct code {
-    static constexpr int dataskin_none = 11, dataskin_pressed = 12, dataskin_sheen = 13, dataskin_crisp = 14,
-                         dataskin_gloss = 15, dataskin_matte = 16;
-    static constexpr int dropto_x = 21, dropto_y = 22, dropto_both = 23;
+    static constexpr int dataskin_sheen = 13;
+    static constexpr int dropto_y = 22;
+  };
+  struct keyword {
+    struct dataskin {
+      static constexpr int count = 6;
+      static constexpr void each(auto visit) {
+        visit(11, "NONE");
+        visit(12, "PRESSED");
+        visit(13, "SHEEN");
+        visit(14, "CRISP");
+        visit(15, "GLOSS");
+        visit(16, "MATTE");
+      }
+    };
+    struct dropto {
+      static constexpr int count = 3;
+      static constexpr void each(auto visit) {
+        visit(21, "X");
+        visit(22, "Y");
+        visit(23, "BOTH");
+      }
+    };
+    struct splitjustify {
+      static constexpr int count = 3;
+      static constexpr void each(auto visit) {
+        visit(31, "LEFT");
+        visit(32, "RIGHT");
+        visit(33, "CENTER");
+      }
+    };
   };
 };
-constexpr auto kJustifyWords = tpl_justify_words(31, 32, 33);
+constexpr auto& kJustifyWords = keyword_words<Codes::keyword::splitjustify, WordCase::camel>;
 
 using enum BundleMember;
 constexpr BundleMemberSlot kLineMembers[] = {
@@ -88,7 +116,7 @@ constexpr ReferenceLineTable kLines{
     .discrete_offset = kOffset,
     .discrete_thickness = kThickness,
     .transparency = kTransparency,
-    .dataskin = {kSkin, "dataskin", tpl_data_skin_words<Codes>},
+    .dataskin = {kSkin, "dataskin", keyword_words<Codes::keyword::dataskin, WordCase::lower>},
     .label_flag = kLabelFlag,
     .noclip_flag = kNoClip,
     .name_literals_mark = kLiterals,
@@ -99,7 +127,7 @@ constexpr ReferenceLineTable kLines{
                     .attributes = {" CurveLabelAttrs=", kLabelStyle, kLabelMembers, kBundleCloseWithBlank},
                     .location = 0,
                     .location_inside = 0,
-                    .location_outside = 0,
+                    .location_words = {},
                     .position = kPosition,
                     .position_words = kPositions,
                     .other_position_word = "Max",
@@ -116,13 +144,13 @@ constexpr DropLineTable kDrop{
     .x = kX,
     .y = kY,
     .drop_to = kDropTo,
-    .drop_to_words = tpl_drop_to_words<Codes>,
+    .drop_to_words = keyword_words<Codes::keyword::dropto, WordCase::lower>,
     .name = kName,
     .legend_label = kLegendLabel,
     .label = kLabelText,
     .discrete_offset = kOffset,
     .transparency = kTransparency,
-    .dataskin = {kSkin, "DataSkin", tpl_data_skin_words<Codes>},
+    .dataskin = {kSkin, "DataSkin", keyword_words<Codes::keyword::dataskin, WordCase::lower>},
     .x2axis_flag = -1,
     .y2axis_flag = -1,
     .noclip_flag = kNoClip,

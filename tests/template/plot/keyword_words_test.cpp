@@ -1,0 +1,126 @@
+// The words of an option's keywords, made from the keyword list the grammar compiler writes:
+// each keyword in the case a table asks for, the words a table gives of its own, and the check
+// that a table typed by hand has a row for every keyword; over a list written here and over
+// both procedures' generated names.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "chart_options.h"
+#include "matrix_options.h"
+#include "template/plot/plot_display.h"
+#include "template/plot/statement_names.h"
+
+namespace vutest {
+namespace {
+
+// A keyword list as the grammar compiler writes it: TOPLEFT and XMIN with their words marked
+// by capitals, DIAGONAL2 with a digit.
+struct Place {
+  static constexpr int slot = 7, count = 4;
+  static constexpr void each(auto visit) {
+    visit(1, "TOP");
+    visit(2, "TopLeft");
+    visit(5, "DIAGONAL2");
+    visit(9, "XMin");
+  }
+};
+
+TEST(KeywordWords, EachCaseSpellsEveryKeyword) {
+  struct Case {
+    std::string_view name;
+    std::span<const EnumWord> words;
+    std::array<std::string_view, 4> expected;
+  };
+  const Case cases[] = {
+      {"lower", keyword_words<Place, WordCase::lower>, {"top", "topleft", "diagonal2", "xmin"}},
+      {"upper", keyword_words<Place, WordCase::upper>, {"TOP", "TOPLEFT", "DIAGONAL2", "XMIN"}},
+      {"camel", keyword_words<Place, WordCase::camel>, {"Top", "TopLeft", "Diagonal2", "XMin"}},
+      {"lower camel", keyword_words<Place, WordCase::lower_camel>, {"top", "topLeft", "diagonal2", "xMin"}},
+  };
+  constexpr int32_t kCodes[] = {1, 2, 5, 9};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.words.size(), 4u);
+    for (size_t i = 0; i < c.words.size(); ++i) {
+      EXPECT_EQ(c.words[i].code, kCodes[i]);
+      EXPECT_EQ(c.words[i].word, c.expected[i]);
+    }
+  }
+}
+
+// A word the table gives replaces the keyword's; an empty one writes nothing for it; a word for
+// a keyword the option lacks (one the other procedure's grammar has) adds no row. The row of
+// the option is written at the list's slot.
+TEST(KeywordWords, ATableGivesOnlyTheWordsThatDiffer) {
+  static constexpr OtherWord kOther[] = {{"TOPLEFT", "Corner"}, {"XMIN", ""}, {"BOTTOM", "Foot"}};
+  constexpr EnumWordRow row = keyword_row<Place, WordCase::camel, kOther>("place", "Elsewhere");
+  EXPECT_EQ(row.option, Place::slot);
+  EXPECT_EQ(row.name, "place");
+  EXPECT_EQ(row.fallback, "Elsewhere");
+  const std::span<const EnumWord> words = row.words;
+  ASSERT_EQ(words.size(), 4u);
+  EXPECT_EQ(enum_word_of(words, 1), "Top");
+  EXPECT_EQ(enum_word_of(words, 2), "Corner");
+  EXPECT_EQ(enum_word_of(words, 5), "Diagonal2");
+  EXPECT_EQ(enum_word_of(words, 9), "");
+  EXPECT_EQ(enum_word_of(words, 3), "");
+}
+
+// A table typed by hand passes the check when it has a row for every keyword, an empty word
+// among them; one without a row stops the build (tests/template/plot/keyword_without_row.cpp).
+constexpr EnumWord kEveryPlace[] = {{9, "x"}, {5, "d"}, {2, ""}, {1, "t"}};
+static_assert(covers_every_keyword<Place>("kEveryPlace", kEveryPlace));
+
+// The words of both procedures' grammars: each keyword's word in the case its table writes,
+// the capitals of the grammar source marking the words of a keyword.
+TEST(KeywordWords, BothProceduresWriteTheirKeywordsInTheTablesCase) {
+  namespace chart = chart_options;
+  namespace matrix = matrix_options;
+  struct Case {
+    std::string_view name;
+    std::span<const EnumWord> words;
+    int32_t code;
+    std::string_view word;
+  };
+  const Case cases[] = {
+      {"chart TEXT POSITION=TOPLEFT", keyword_words<chart::text::names::keyword::position, WordCase::camel>,
+       chart::text::code::position_topleft, "TopLeft"},
+      {"matrix TEXT POSITION=TOPLEFT", keyword_words<matrix::text::names::keyword::position, WordCase::camel>,
+       matrix::text::code::position_topleft, "TopLeft"},
+      {"chart HIGHCAP=BARBEDARROW",
+       keyword_words<chart::highlow::names::keyword::highcap, WordCase::lower_camel>,
+       chart::highlow::code::highcap_barbedarrow, "barbedArrow"},
+      {"matrix LOWCAP=CLOSEDARROW",
+       keyword_words<matrix::highlow::names::keyword::lowcap, WordCase::lower_camel>,
+       matrix::highlow::code::lowcap_closedarrow, "closedArrow"},
+      {"chart CLIPCAPSHAPE=FILLEDARROW",
+       keyword_words<chart::highlow::names::keyword::clipcapshape, WordCase::upper>,
+       chart::highlow::code::clipcapshape_filledarrow, "FILLEDARROW"},
+      {"chart POLYGON LABELLOC=INSIDEBBOX",
+       keyword_words<chart::polygon::names::keyword::labelloc, WordCase::lower_camel>,
+       chart::polygon::code::labelloc_insidebbox, "insideBBox"},
+      {"matrix XAXIS-like LABELPOS=DATACENTER",
+       keyword_words<matrix::colaxis::names::keyword::labelpos, WordCase::camel>,
+       matrix::colaxis::code::labelpos_datacenter, "DataCenter"},
+      {"chart AXIS FITPOLICY=STACKEDALWAYSTHIN",
+       keyword_words<chart::axis::names::keyword::fitpolicy, WordCase::camel>,
+       chart::axis::code::fitpolicy_stackedalwaysthin, "StackedAlwaysThin"},
+      {"matrix BLOCK VALUEFITPOLICY=SPLITALWAYS",
+       keyword_words<matrix::block::names::keyword::valuefitpolicy, WordCase::lower>,
+       matrix::block::code::valuefitpolicy_splitalways, "splitalways"},
+      {"chart STEP JUSTIFY=RIGHT", tpl_step_justify_row<chart::step::names>.words,
+       chart::step::code::justify_right, "Right"},
+      {"matrix STEP JUSTIFY=CENTER", tpl_step_justify_row<matrix::step::names>.words,
+       matrix::step::code::justify_center, "Center"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(enum_word_of(c.words, c.code), c.word) << c.name;
+  // The list's slot is the option's.
+  EXPECT_EQ(chart::text::names::keyword::position::slot, chart::text::slot::position);
+  EXPECT_EQ(matrix::highlow::names::keyword::highcap::slot, matrix::highlow::slot::highcap);
+}
+
+}  // namespace
+}  // namespace vutest
