@@ -1,5 +1,6 @@
 #include "chart/plot_options/option_tables.h"
 
+#include "chart/role_writer.h"
 #include "chart_options.h"
 #include "template/plot/plot_bundles.h"
 
@@ -48,3 +49,6 @@ const BundleSpec kErrorBarAttrs{" ErrorBarAttrs=", slot::limitattrs, kErrorBarMe
 const BundleSpec kBaselineAttrs = tpl_baseline_attrs<Plot>;
 const BundleSpec kSegmentLabelAttrs = tpl_segment_label_attrs<Plot>;
 }  // namespace plot_bundle
+
+const LimitRoleTable kChartLimitRoles =
+    tpl_limit_role_table<chart_options::plot::names>(chart_write_role_variable);

@@ -1,9 +1,11 @@
-// The tables that the VUCHART plot writer's option groups write from: attribute bundles.
+// The tables that the VUCHART plot writer's option groups write from: attribute bundles and the
+// limit roles.
 #pragma once
 
 #include <cstdint>
 
 #include "template/plot/attribute_bundles.h"
+#include "template/plot/limit_roles.h"
 #include "template/plot/option_rows.h"
 
 // Attribute bundles of the plot statements (style element, members in order, unit option).
@@ -22,3 +24,7 @@ extern const BundleSpec kErrorBarAttrs;
 extern const BundleSpec kBaselineAttrs;
 extern const BundleSpec kSegmentLabelAttrs;  // size before family, closed with " )"
 }  // namespace plot_bundle
+
+// The limit roles of the plot statements: of the own-data bars (drawing_switches.cpp), of a band
+// and the slope (plot_roles.cpp).
+extern const LimitRoleTable kChartLimitRoles;
