@@ -1,5 +1,6 @@
 #include "chart/plot_options/option_tables.h"
 
+#include "chart/chart_tables.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
 #include "template/plot/plot_bundles.h"
@@ -52,3 +53,5 @@ const BundleSpec kSegmentLabelAttrs = tpl_segment_label_attrs<Plot>;
 
 const LimitRoleTable kChartLimitRoles =
     tpl_limit_role_table<chart_options::plot::names>(chart_write_role_variable);
+const std::array<HistogramBin, 3> kChartHistogramBins =
+    tpl_histogram_bin_options<chart_options::histogram::names>(kChartSharedBinOptions);
