@@ -1,7 +1,7 @@
 // Plot option group: where a plot's data sits and what of it is drawn: the discrete offset,
 // the bins of histograms and heat maps, and the clipping of ellipses and parametric lines.
-#include "chart/chart_tables.h"
 #include "chart/plot_options/option_groups.h"
+#include "chart/plot_options/option_tables.h"
 #include "chart_options.h"
 #include "host/messages.h"
 #include "template/plot/histogram_bins.h"
@@ -11,11 +11,6 @@ namespace {
 
 namespace opt = chart_options;
 
-// NBINS=, BINSTART= and BINWIDTH= of a histogram; in a graph whose axis scales are shared
-// across BY groups a bin not given is the dynamic the driver fills in per BY group.
-constexpr auto kHistogramBinOptions =
-    tpl_histogram_bin_options<opt::histogram::names>(kChartSharedBinOptions);
-
 constexpr NumberUnitRow kHeatMapBins[] = {
     {opt::heatmap::slot::nxbins, 0, "nxbins"},       {opt::heatmap::slot::xbinstart, 0, "xbinstart"},
     {opt::heatmap::slot::xbinsize, 0, "xbinsize"},   {opt::heatmap::slot::nybins, 0, "nybins"},
@@ -24,12 +19,12 @@ constexpr NumberUnitRow kHeatMapBins[] = {
 
 // A histogram's bins among the bins and clipping: when axis scales are shared across BY groups
 // all three, each one not given read from the BY group's dynamics; otherwise only whether the
-// axis shows the bins (the bins given follow BOUNDARY=: write_given_histogram_bins).
+// axis shows the bins (the bins given follow BOUNDARY=: statistic_options.cpp).
 void write_histogram_bins(ChartPlotContext& context) {
   GraphState& state = context.state;
   TemplateOut& out = context.out;
   if (state.flag(opt::mark::shared_ranges)) {
-    tpl_write_histogram_bins(out, context.options, kHistogramBinOptions,
+    tpl_write_histogram_bins(out, context.options, kChartHistogramBins,
                              {opt::plot::slot::x, opt::plot::slot::weight, opt::plot::slot::freq},
                              tpl_histogram_boundary_upper<opt::histogram::names>(context.options),
                              state.histogram_asks);
@@ -41,21 +36,6 @@ void write_histogram_bins(ChartPlotContext& context) {
 }
 
 }  // namespace
-
-void write_given_histogram_bins(ChartPlotContext& context) {
-  const StatementOptions& options = context.options;
-  TemplateOut& out = context.out;
-  // A start or width the user gives reaches the renderer as given.
-  for (const HistogramBin& bin : kHistogramBinOptions) {
-    if (!options.holds_number(bin.option)) continue;
-    const double value = options.number(bin.option);
-    out.option(bin.name);
-    if (bin.kind == BinOption::count)
-      out.number(value);
-    else
-      out.data_number(value);
-  }
-}
 
 host::Status write_bins_and_clipping(ChartPlotContext& context) {
   GraphState& state = context.state;

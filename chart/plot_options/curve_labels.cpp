@@ -101,16 +101,6 @@ BundleSpec curve_label_bundle(const PlotKindView& type) {
   return bundle;
 }
 
-// BAND: the labels of its upper and lower curves.
-bool write_band_labels(ChartPlotContext& context) {
-  static constexpr QuotedTextRow kBandLabels[] = {{slot::curvelabelupper, "CurveLabelUpper"},
-                                                  {slot::curvelabellower, "CurveLabelLower"}};
-  bool given = false;
-  for (const QuotedTextRow& row : kBandLabels)
-    given = write_quoted_text_row(context.out, context.options, row) || given;
-  return given;
-}
-
 void write_label_placement(ChartPlotContext& context) {
   const StatementOptions& options = context.options;
   TemplateOut& out = context.out;
@@ -148,7 +138,9 @@ host::Status write_curve_labels(ChartPlotContext& context) {
   if (takes_curve_label(type) && context.state.flag(opt::plot::flag::curvelabel))
     VU_TRY(write_curve_label(context));
   write_attribute_bundle(context.out, context.options, curve_label_bundle(type));
-  const bool band_labels = type.is(PlotKind::band) && write_band_labels(context);
+  const bool band_labels =
+      type.is(PlotKind::band) &&
+      tpl_write_band_curve_labels(context.out, context.options, tpl_band_curve_label_rows<opt::band::names>);
   if (context.curve_label || band_labels) write_label_placement(context);
   return {};
 }

@@ -17,9 +17,10 @@ namespace slot = opt::plot::slot;
 
 namespace label_position = opt::plot::code;  // DATALABELPOS=
 
+// DATALABELPOS= is written as given, with or without DATALABEL.
 constexpr DataLabelTable kDataLabels =
-    tpl_data_label_table<opt::plot::names, opt::vbar::names, opt::histogram::names>(chart_write_role_variable,
-                                                                                    opt::mark::name_literals);
+    tpl_data_label_table<opt::plot::names, opt::vbar::names, opt::histogram::names>(
+        chart_write_role_variable, opt::mark::name_literals, true, msg::chart::split_labels_top_right);
 
 bool chart_with_statistic_labels(const PlotKindView& type) {
   return type.has(kMarkBarChart) || type.has(kMarkSummarizedChart);
@@ -30,12 +31,6 @@ bool limits_given(const StatementOptions& options) {
 }
 bool own_limits_given(const StatementOptions& options) {
   return options.given(slot::limitupper) || options.given(slot::limitlower);
-}
-
-// Split labels without a position of their own go to the top right of the point.
-void split_labels_top_right(TemplateOut& out) {
-  out.text(" dataLabelPosition=TopRight");
-  host::message<msg::chart::split_labels_top_right>();
 }
 
 // Bar, line and dot charts: a label position away from the data shows the labels in a
@@ -67,18 +62,7 @@ void settle_statistic_label_position(ChartPlotContext& context) {
   }
   const bool line_or_dot = type.has(kMarkSummarizedLine) || type.is(PlotKind::dot);
   if (options.given(slot::splitchar) && line_or_dot && !context.stat_labels_in_tables())
-    split_labels_top_right(context.out);
-}
-
-void write_other_label_position(ChartPlotContext& context) {
-  const PlotKindView& type = context.type;
-  const StatementOptions& options = context.options;
-  if (options.holds_number(slot::datalabelpos)) {
-    write_enum_word_row(context.out, options, kDataLabels.position);
-  } else if (options.given(slot::splitchar) && context.state.flag(opt::plot::flag::datalabel) &&
-             !type.has(kMarkBoxPlot) && !type.is(PlotKind::block)) {
-    split_labels_top_right(context.out);
-  }
+    tpl_write_split_labels_top_right(context.out, kDataLabels);
 }
 
 }  // namespace
@@ -87,24 +71,11 @@ host::Status write_data_label_position(ChartPlotContext& context) {
   if (chart_with_statistic_labels(context.type)) {
     settle_statistic_label_position(context);
   } else {
-    write_other_label_position(context);
+    tpl_write_data_label_position(context, kDataLabels);
   }
   return {};
 }
 
 host::Status write_data_label_values(ChartPlotContext& context) {
-  if (!context.state.flag(opt::plot::flag::datalabel)) return {};
-  if (context.type.is(PlotKind::histogram)) {
-    tpl_write_histogram_label_type(context.out, context.options, kDataLabels);
-    return {};
-  }
-  if (context.stat_labels_in_tables()) return {};
-  const DataLabelPlot plot{.row = context.type.row,
-                           .response_name = context.response_name,
-                           .summary_ordinal = context.summary_ordinal,
-                           .color_response = context.color_legend};
-  VU_TRY(tpl_write_data_label_column(context.out, context.state, context.options, kDataLabels, plot));
-  tpl_write_data_label_fit_and_split(context.out, context.state, context.options, kDataLabels,
-                                     context.type.row);
-  return {};
+  return tpl_write_data_labels(context, kDataLabels, context.stat_labels_in_tables());
 }

@@ -6,7 +6,7 @@
 // the statement: the step form of bands (after the bins and clipping) and the justification
 // of step plots (after the error roles).
 #include "chart/plot_options/option_groups.h"
-#include "chart/role_writer.h"
+#include "chart/plot_options/option_tables.h"
 #include "chart_options.h"
 #include "template/plot/color_model.h"
 #include "template/plot/jitter.h"
@@ -27,21 +27,6 @@ std::string_view connect_order(const PlotKindView& type) {
   if (type.is(PlotKind::band)) return "axis";
   if (type.is(PlotKind::series) || type.is(PlotKind::step)) return "xaxis";
   if (type.has(kMarkSummarizedLine) && type.has(kMarkHorizontal)) return "yaxis";
-  return {};
-}
-
-host::Status write_limit_roles(ChartPlotContext& context) {
-  struct LimitRole {
-    int32_t option;
-    std::string_view role;  // written as the error roles are, named by the option
-  };
-  static constexpr LimitRole kRoles[] = {{opt::plot::slot::limitupper, "LIMITUPPER"},
-                                         {opt::plot::slot::limitlower, "LIMITLOWER"}};
-  for (const LimitRole& limit : kRoles) {
-    if (!context.options.holds_variable(limit.option)) continue;
-    VU_TRY(chart_write_role_variable(context.out, limit.role, context.options.variable(limit.option),
-                                     context.state, {}));
-  }
   return {};
 }
 
@@ -81,7 +66,7 @@ host::Status write_drawing_switches(ChartPlotContext& context) {
   TemplateOut& out = context.out;
 
   if (type.is(PlotKind::scatter) && !state.subpixel_forced()) out.text(" subpixel=off");
-  if (type.has(kMarkOwnDataBar)) VU_TRY(write_limit_roles(context));
+  VU_TRY(tpl_write_bar_limit_roles(context, kChartLimitRoles));
   tpl_write_color_model(out, options, kColorModelStyle, kColorModelList);
   if (type.is(PlotKind::highlow) && options.code(opt::highlow::slot::type) == opt::highlow::code::type_bar) {
     out.text(" type=bar");

@@ -25,10 +25,6 @@ host::Status write_band_type(ChartPlotContext& context);     // the step form of
 host::Status write_step_justify(ChartPlotContext& context);  // JUSTIFY= of step plots
 // bins_and_clipping.cpp
 host::Status write_bins_and_clipping(ChartPlotContext& context);  // discrete offset, bins, clipping
-// The histogram's NBINS=, BINSTART= and BINWIDTH= as the statement gives them, written after
-// BOUNDARY= when axis scales are not shared across BY groups (when they are, the bins and
-// clipping write the bins, a bin not given read from the BY group's dynamics).
-void write_given_histogram_bins(ChartPlotContext& context);
 // summary_statistics.cpp
 host::Status write_summary_statistics(ChartPlotContext& context);  // summary entry and limits
 // axes_and_orientation.cpp

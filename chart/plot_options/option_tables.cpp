@@ -1,5 +1,7 @@
 #include "chart/plot_options/option_tables.h"
 
+#include "chart/chart_tables.h"
+#include "chart/role_writer.h"
 #include "chart_options.h"
 #include "template/plot/plot_bundles.h"
 
@@ -48,3 +50,8 @@ const BundleSpec kErrorBarAttrs{" ErrorBarAttrs=", slot::limitattrs, kErrorBarMe
 const BundleSpec kBaselineAttrs = Bundles::baseline;
 const BundleSpec kSegmentLabelAttrs = Bundles::segment_label;
 }  // namespace plot_bundle
+
+const LimitRoleTable kChartLimitRoles =
+    tpl_limit_role_table<chart_options::plot::names>(chart_write_role_variable);
+const std::array<HistogramBin, 3> kChartHistogramBins =
+    tpl_histogram_bin_options<chart_options::histogram::names>(kChartSharedBinOptions);

@@ -278,29 +278,6 @@ host::Status write_value_or_variable(ChartPlotContext& context, int32_t option, 
   return {};
 }
 
-host::Status write_limit_roles(ChartPlotContext& context) {
-  const PlotKindView& type = context.type;
-  const StatementOptions& options = context.options;
-  const bool y_is_variable = options.holds_variable(opt::plot::slot::y);
-  if (type.is(PlotKind::band)) {
-    if (const host::Status r = write_value_or_variable(context, opt::plot::slot::upper,
-                                                       " LimitUpper=", y_is_variable ? "XLU" : "YLU", ".");
-        r.failed())
-      return r;
-  } else if (type.is(PlotKind::line_parm) || type.is(PlotKind::ellipse_parm)) {
-    const bool ellipse = type.is(PlotKind::ellipse_parm);
-    if (!options.given(opt::plot::slot::upper)) {
-      if (ellipse) context.out.text(" slope=0");
-    } else if (const host::Status r = write_value_or_variable(context, opt::plot::slot::upper,
-                                                              " slope=", " slope=", ellipse ? "0" : ".");
-               r.failed()) {
-      return r;
-    }
-  }
-  return write_value_or_variable(context, opt::plot::slot::lower,
-                                 " LimitLower=", y_is_variable ? "XLL" : "YLL", ".");
-}
-
 host::Status write_named_roles(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
@@ -431,7 +408,7 @@ host::Status write_plot_roles(ChartPlotContext& context) {
   } else if (const host::Status result = write_second_role(context); result.failed()) {
     return result;
   }
-  VU_TRY(write_limit_roles(context));
+  VU_TRY(tpl_write_band_limits_and_slope(context, kChartLimitRoles));
   if (type.is(PlotKind::line_parm))
     VU_TRY(tpl_carry_line_variables(context.state, context.options,
                                     {opt::plot::slot::x, opt::plot::slot::y, opt::plot::slot::upper}));

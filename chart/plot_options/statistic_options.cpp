@@ -90,7 +90,8 @@ void write_histogram_options(ChartPlotContext& context) {
   tpl_note_histogram_scale(state, options, slot::x, kScale);
   write_enum_word_row(out, options, kBoundary);
   // With scales shared across BY groups the bins were written with the bins and clipping.
-  if (!state.flag(opt::mark::shared_ranges)) write_given_histogram_bins(context);
+  if (!state.flag(opt::mark::shared_ranges))
+    tpl_write_given_histogram_bins(out, options, kChartHistogramBins);
 }
 
 void write_ellipse_type(ChartPlotContext& context) {

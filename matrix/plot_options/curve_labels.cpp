@@ -28,9 +28,6 @@ constexpr EnumWordRow kPosition =
 
 constexpr const CurveLabelSplitSlots& kSplit = tpl_curve_label_split_slots<opt::plot::names>;
 
-constexpr QuotedTextRow kBandLabels[] = {{opt::band::slot::curvelabelupper, "CurveLabelUpper"},
-                                         {opt::band::slot::curvelabellower, "CurveLabelLower"}};
-
 // The value of " CurveLabel=": the user's text, the run's group variable, the slope of a
 // parametric line, the response label or a catalogue word. A slope variable the host cannot
 // describe is a host failure.
@@ -95,8 +92,8 @@ host::Status write_curve_labels(MatrixPlotContext& context) {
     VU_TRY(write_curve_label_value(context));
   }
   write_attribute_bundle(out, options, label_bundle(context));
-  for (const QuotedTextRow& row : kBandLabels)
-    if (write_quoted_text_row(out, options, row)) context.band_labels = true;
+  if (tpl_write_band_curve_labels(out, options, tpl_band_curve_label_rows<opt::band::names>))
+    context.band_labels = true;
   if ((context.curve_label || context.band_labels) && !polygon) write_label_place(context);
   return {};
 }

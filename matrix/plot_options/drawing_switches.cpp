@@ -5,7 +5,7 @@
 // breaks and the primary switch. After the bins and clipping: missing classes and groups and
 // the step form of bands; after the curve labels: the justification of step plots.
 #include "matrix/plot_options/option_groups.h"
-#include "matrix/role_writer.h"
+#include "matrix/plot_options/option_tables.h"
 #include "matrix_options.h"
 #include "template/plot/color_model.h"
 #include "template/plot/jitter.h"
@@ -29,25 +29,12 @@ std::string_view connect_order(const MatrixPlotContext& context) {
 
 constexpr JitterOptions kJitter{flag::jitter, flag::jitter_uniform, slot::jitterwidth};
 
-host::Status write_bar_limit_roles(MatrixPlotContext& context) {
-  struct LimitRole {
-    int32_t option;
-    std::string_view role;  // written as the error roles are, named by the option
-  };
-  static constexpr LimitRole kRoles[] = {{slot::limitupper, "LIMITUPPER"}, {slot::limitlower, "LIMITLOWER"}};
-  for (const LimitRole& limit : kRoles) {
-    if (!context.options.holds_variable(limit.option)) continue;
-    VU_TRY(matrix_write_role_variable(context.out, limit.role, context.options.variable(limit.option),
-                                      context.state, {}));
-  }
-  return {};
-}
-
 // A band between two constant limits and every parametric line reach the axes.
 bool extends(const MatrixPlotContext& context) {
   if (context.state.flag(flag::noextend)) return false;
   if (context.is(PlotKind::line_parm)) return true;
-  return context.is(PlotKind::band) && context.numeric_upper_limit && context.numeric_lower_limit;
+  return context.is(PlotKind::band) && context.options.holds_number(slot::upper) &&
+         context.options.holds_number(slot::lower);
 }
 
 constexpr const EnumWordRow& kJustify = tpl_step_justify_row<opt::step::names>;
@@ -71,7 +58,7 @@ host::Status write_drawing_switches(MatrixPlotContext& context) {
   if (options.holds_number(slot::segpoints))
     out.text(" SplinePoints=").number(options.number(slot::segpoints));
   if (context.is(PlotKind::spline)) out.text(" splineType=quadraticbezier");
-  if (context.has(kMarkOwnDataBar)) VU_TRY(write_bar_limit_roles(context));
+  VU_TRY(tpl_write_bar_limit_roles(context, kMatrixLimitRoles));
   // Every statement that takes COLORMODEL= gives it the same two slots.
   tpl_write_color_model(out, options, opt::scatter::slot::colormodel_223, opt::scatter::slot::colormodel_224);
   if (context.is(PlotKind::highlow) && options.code(opt::highlow::slot::type) == code::type_bar) {

@@ -15,11 +15,9 @@ struct MatrixPlotContext : PlotWriteContext {
   // in frequency_column, the latter also in percent_column; both empty with a response.
   std::string frequency_column;
   std::string percent_column;
-  std::string group_name;            // HEATMAPPARM's COLORGROUP= variable, written with the roles
-  int32_t polygon_id_var = 0;        // POLYGON's ID= variable
-  bool numeric_upper_limit = false;  // a band's upper limit is a number
-  bool numeric_lower_limit = false;  // a band's lower limit is a number
-  bool band_labels = false;          // a band labels its upper or lower curve
+  std::string group_name;      // HEATMAPPARM's COLORGROUP= variable, written with the roles
+  int32_t polygon_id_var = 0;  // POLYGON's ID= variable
+  bool band_labels = false;    // a band labels its upper or lower curve
 };
 
 // A group of the option table over this procedure's context.

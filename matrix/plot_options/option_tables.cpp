@@ -1,5 +1,6 @@
 #include "matrix/plot_options/option_tables.h"
 
+#include "matrix/role_writer.h"
 #include "matrix_options.h"
 #include "template/plot/plot_bundles.h"
 
@@ -63,3 +64,6 @@ const BundleSpec kAltFillAttrs{" AltFillAttrs=", slot::altfillattrs, kAltFillMem
                                kBundleFillColorNoBlank};
 const BundleSpec kBaselineAttrs = Bundles::baseline;
 }  // namespace matrix_bundle
+
+const LimitRoleTable kMatrixLimitRoles =
+    tpl_limit_role_table<matrix_options::plot::names>(matrix_write_role_variable);

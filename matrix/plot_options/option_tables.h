@@ -1,9 +1,10 @@
 // The attribute bundles of the VUMATRIX plot writer: for each, its option text, the option
 // of its style element and its members in the order the panel procedure writes them. The
-// option groups write them with write_attribute_bundle.
+// option groups write them with write_attribute_bundle. Besides them, the limit roles.
 #pragma once
 
 #include "template/plot/attribute_bundles.h"
+#include "template/plot/limit_roles.h"
 
 namespace matrix_bundle {
 // Markers: colour, symbol, size.
@@ -31,3 +32,7 @@ extern const BundleSpec kFillPatternAttrs;
 extern const BundleSpec kAltFillAttrs;
 extern const BundleSpec kBaselineAttrs;
 }  // namespace matrix_bundle
+
+// The limit roles of the plot statements: of the own-data bars (drawing_switches.cpp), of a band
+// and the slope (plot_roles.cpp).
+extern const LimitRoleTable kMatrixLimitRoles;

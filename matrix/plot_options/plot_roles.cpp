@@ -11,6 +11,7 @@
 #include "host/object_handles.h"
 #include "host/status.h"
 #include "matrix/plot_options/option_groups.h"
+#include "matrix/plot_options/option_tables.h"
 #include "matrix/plot_options/summary_statistics.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
@@ -229,39 +230,6 @@ host::Status write_second_role(MatrixPlotContext& context, int32_t& compare_y) {
 
 // ---------------------------------------------------------------- further roles
 
-// SLOPE= of the parametric lines and ellipses, UPPER= of bands.
-host::Status write_upper_or_slope(MatrixPlotContext& context) {
-  const StatementOptions& options = context.options;
-  const bool ellipse = context.is(PlotKind::ellipse_parm);
-  const bool slope = ellipse || context.is(PlotKind::line_parm);
-  if (!slope && !context.is(PlotKind::band)) return {};
-  if (options.holds_variable(slot::upper)) {
-    const std::string_view role = slope ? " slope=" : (context.response_name.empty() ? "YLU" : "XLU");
-    return matrix_write_role_variable(context.out, role, options.variable(slot::upper), context.state, {});
-  }
-  if (options.holds_number(slot::upper)) {
-    write_number_role(context.out, slope ? " slope=" : " LimitUpper=", options.number(slot::upper),
-                      ellipse ? "0" : ".");
-    if (!slope) context.numeric_upper_limit = true;
-    return {};
-  }
-  if (ellipse) context.out.text(" slope=0");
-  return {};
-}
-
-host::Status write_lower(MatrixPlotContext& context) {
-  const StatementOptions& options = context.options;
-  if (!context.is(PlotKind::band)) return {};
-  if (options.holds_variable(slot::lower))
-    return matrix_write_role_variable(context.out, context.response_name.empty() ? "YLL" : "XLL",
-                                      options.variable(slot::lower), context.state, {});
-  if (options.holds_number(slot::lower)) {
-    write_number_role(context.out, " LimitLower=", options.number(slot::lower), ".");
-    context.numeric_lower_limit = true;
-  }
-  return {};
-}
-
 // An option that holds a number or a variable, each with its own role text.
 host::Status write_number_or_variable(MatrixPlotContext& context, int32_t option,
                                       std::string_view number_role, std::string_view variable_role) {
@@ -269,10 +237,7 @@ host::Status write_number_or_variable(MatrixPlotContext& context, int32_t option
   if (options.holds_variable(option))
     return matrix_write_role_variable(context.out, variable_role, options.variable(option), context.state,
                                       {});
-  if (options.holds_number(option)) {
-    write_number_role(context.out, number_role, options.number(option), ".");
-    context.numeric_lower_limit = true;
-  }
+  if (options.holds_number(option)) write_number_role(context.out, number_role, options.number(option), ".");
   return {};
 }
 
@@ -302,10 +267,9 @@ host::Status write_origins(MatrixPlotContext& context) {
 
 host::Status write_further_roles(MatrixPlotContext& context) {
   const bool along_x = !context.response_name.empty();
-  if (const host::Status r = write_upper_or_slope(context); r.failed()) return r;
+  VU_TRY(tpl_write_band_limits_and_slope(context, kMatrixLimitRoles));
   if (context.is(PlotKind::line_parm))
     VU_TRY(tpl_carry_line_variables(context.state, context.options, {slot::x, slot::y, slot::upper}));
-  if (const host::Status r = write_lower(context); r.failed()) return r;
   if (context.is(PlotKind::ellipse_parm)) {
     if (const host::Status r =
             write_number_or_variable(context, slot::semimajor, " SemiMajor=", " SEMIMAJOR=");

@@ -32,6 +32,13 @@ bool tpl_write_data_label_split(TemplateOut& out, const StatementOptions& option
   return write_label_split(out, options, flags, slots, "DataLabel");
 }
 
+bool tpl_write_band_curve_labels(TemplateOut& out, const StatementOptions& options,
+                                 std::span<const QuotedTextRow> rows) {
+  bool written = false;
+  for (const QuotedTextRow& row : rows) written = write_quoted_text_row(out, options, row) || written;
+  return written;
+}
+
 void tpl_write_curve_label_place(TemplateOut& out, const StatementOptions& options,
                                  const CurveLabelTable& table) {
   bool inside = false;

@@ -26,6 +26,15 @@ inline constexpr CurveLabelSplitSlots tpl_curve_label_split_slots{
     Names::slot::splitchar, Names::slot::splitjustify, Names::flag::splitcharnodrop,
     keyword_words<typename Names::keyword::splitjustify, WordCase::camel>};
 
+// CURVELABELUPPER= and CURVELABELLOWER=, the labels of a band's two curves, over a
+// procedure's BAND names.
+template <class Band>
+inline constexpr QuotedTextRow tpl_band_curve_label_rows[] = {
+    {Band::slot::curvelabelupper, "CurveLabelUpper"}, {Band::slot::curvelabellower, "CurveLabelLower"}};
+// Each band curve label given, quoted; true when any was written.
+bool tpl_write_band_curve_labels(TemplateOut& out, const StatementOptions& options,
+                                 std::span<const QuotedTextRow> rows);
+
 struct CurveLabelTable {
   CurveLabelSplitSlots split;
   BundleSpec attributes;    // the label's text attributes

@@ -12,9 +12,6 @@
 
 namespace {
 
-bool has(const PlotKindRow* row, PlotMark mark) { return row != nullptr && row->has(mark); }
-bool is(const PlotKindRow* row, PlotKind kind) { return row != nullptr && row->is(kind); }
-
 // The statistic and the position in the summary lists of a summarized chart's label column.
 struct LabelColumn {
   int32_t stat = kStatSum;
@@ -22,10 +19,11 @@ struct LabelColumn {
 };
 
 // The colour column when DATALABEL= names the colour response, else the chart's statistic.
-host::Status label_statistic(GraphState& state, const StatementOptions& options, const DataLabelTable& table,
-                             const DataLabelPlot& plot, LabelColumn& label) {
+host::Status label_statistic(PlotWriteContext& context, const DataLabelTable& table, LabelColumn& label) {
+  GraphState& state = context.state;
+  const StatementOptions& options = context.options;
   const int32_t colour = options.variable(table.colorresponse_option);
-  if (colour != 0 && plot.color_response && options.variable(table.label_option) == colour &&
+  if (colour != 0 && context.color_legend && options.variable(table.label_option) == colour &&
       state.summary_responses) {
     int32_t count = 0;
     VU_TRY(summary_entry_count(state, count));
@@ -35,7 +33,7 @@ host::Status label_statistic(GraphState& state, const StatementOptions& options,
     return {};
   }
   label = {options.holds_number(table.stat_option) ? options.code(table.stat_option) : kStatSum,
-           plot.summary_ordinal};
+           context.summary_ordinal};
   return {};
 }
 
@@ -49,13 +47,15 @@ void write_column(TemplateOut& out, const GraphState& state, const DataLabelTabl
 // step makes one for the variable (this chart's response or colour response, or that of
 // another chart, before or after this one); any other variable is carried into the summary
 // table as it is, under its own name.
-host::Status write_label_variable(TemplateOut& out, GraphState& state, const StatementOptions& options,
-                                  const DataLabelTable& table, const DataLabelPlot& plot,
+host::Status write_label_variable(PlotWriteContext& context, const DataLabelTable& table,
                                   const LabelColumn& label) {
+  TemplateOut& out = context.out;
+  GraphState& state = context.state;
+  const StatementOptions& options = context.options;
   const int32_t variable = options.variable(table.label_option);
-  const bool summarized = has(plot.row, kMarkSummarizedChart);
+  const bool summarized = context.has(kMarkSummarizedChart);
   const bool own_column = variable == options.variable(table.response_option) ||
-                          (plot.color_response && variable == options.variable(table.colorresponse_option));
+                          (context.color_legend && variable == options.variable(table.colorresponse_option));
   std::string column;
   if (summarized && own_column) {
     const VarInfo* info = nullptr;
@@ -74,31 +74,30 @@ host::Status write_label_variable(TemplateOut& out, GraphState& state, const Sta
   return {};
 }
 
-}  // namespace
-
-void tpl_write_histogram_label_type(TemplateOut& out, const StatementOptions& options,
-                                    const DataLabelTable& table) {
+// " DataLabelType=" and the histogram's label type ("Auto" for the bare flag).
+void write_histogram_label_type(TemplateOut& out, const StatementOptions& options,
+                                const DataLabelTable& table) {
   const std::string_view word =
       enum_word_of(table.histogram_label_words, options.code(table.histogram_label_option));
   out.text(" DataLabelType=")
       .text(options.given(table.histogram_label_option) && !word.empty() ? word : "Auto");
 }
 
-host::Status tpl_write_data_label_column(TemplateOut& out, GraphState& state, const StatementOptions& options,
-                                         const DataLabelTable& table, const DataLabelPlot& plot) {
-  const PlotKindRow* row = plot.row;
-  const bool summarized = has(row, kMarkSummarizedChart);
-  const bool bar_chart = has(row, kMarkBarChart);
-  const bool basic_bar = has(row, kMarkBasicBar);
+// " DataLabel=" with the label column, " DataLabelType=auto" or " barLabel=TRUE".
+host::Status write_label_column(PlotWriteContext& context, const DataLabelTable& table) {
+  TemplateOut& out = context.out;
+  const StatementOptions& options = context.options;
+  const bool summarized = context.has(kMarkSummarizedChart);
+  const bool bar_chart = context.has(kMarkBarChart);
+  const bool basic_bar = context.has(kMarkBasicBar);
   LabelColumn label;
-  if (summarized) VU_TRY(label_statistic(state, options, table, plot, label));
-  if (options.holds_variable(table.label_option))
-    return write_label_variable(out, state, options, table, plot, label);
-  const bool line_or_dot = has(row, kMarkSummarizedLine) || is(row, PlotKind::dot);
-  if (plot.response_name.empty() || !options.holds_variable(table.response_option)) {
+  if (summarized) VU_TRY(label_statistic(context, table, label));
+  if (options.holds_variable(table.label_option)) return write_label_variable(context, table, label);
+  const bool line_or_dot = context.has(kMarkSummarizedLine) || context.is(PlotKind::dot);
+  if (context.response_name.empty() || !options.holds_variable(table.response_option)) {
     if (line_or_dot) {
       out.text(label.stat == kStatPercent ? " DataLabel=_PERCENT_" : " DataLabel=_FREQUENCY_");
-    } else if (bar_chart && !has(row, kMarkOwnDataBar) && !basic_bar) {
+    } else if (bar_chart && !context.has(kMarkOwnDataBar) && !basic_bar) {
       out.text(" DataLabelType=auto");
     } else if (basic_bar) {
       out.text(" barLabel=TRUE");
@@ -109,33 +108,68 @@ host::Status tpl_write_data_label_column(TemplateOut& out, GraphState& state, co
     if (bar_chart) {
       out.text(" DataLabelType=auto");
     } else {
-      write_column(out, state, table, summary_column_name(label.stat, label.ordinal, plot.response_name));
+      write_column(out, context.state, table,
+                   summary_column_name(label.stat, label.ordinal, context.response_name));
     }
-  } else if (!is(row, PlotKind::waterfall) && !basic_bar) {
-    write_column(out, state, table, plot.response_name);
+  } else if (!context.is(PlotKind::waterfall) && !basic_bar) {
+    write_column(out, context.state, table, context.response_name);
   } else {
     out.text(" barLabel=TRUE");
   }
   return {};
 }
 
-void tpl_write_data_label_fit_and_split(TemplateOut& out, const GraphState& state,
-                                        const StatementOptions& options, const DataLabelTable& table,
-                                        const PlotKindRow* row) {
-  const bool basic_bar = has(row, kMarkBasicBar);
+// The fit policy, then the split options when SPLITCHAR= is given.
+void write_fit_and_split(PlotWriteContext& context, const DataLabelTable& table) {
+  TemplateOut& out = context.out;
+  const StatementOptions& options = context.options;
+  const bool basic_bar = context.has(kMarkBasicBar);
   const bool policy = options.holds_number(table.fit_policy_option);
   if (policy) {
     const std::string_view word = enum_word_of(table.fit_policy_words, options.code(table.fit_policy_option));
     if (!word.empty()) out.text(basic_bar ? " barLabelFitPolicy=" : " dataLabelFitPolicy=").text(word);
   }
   if (!options.given(table.split_char_option)) return;
-  if (!has(row, kMarkBarChart)) {
+  if (!context.has(kMarkBarChart)) {
     out.text(" DataLabelSplit=true");
   } else if (!policy) {
     out.text(" DataLabelFitPolicy=splitalways");
   }
   out.text(" DataLabelSplitChar=").quoted_text(options.text(table.split_char_option));
-  if (state.flag(table.splitcharnodrop_flag)) out.text(" DataLabelSplitCharDrop=false");
+  if (context.state.flag(table.splitcharnodrop_flag)) out.text(" DataLabelSplitCharDrop=false");
   write_enum_word_row(out, options,
                       {table.split_justify_option, "DataLabelSplitJustify", table.split_justify_words});
+}
+
+}  // namespace
+
+host::Status tpl_write_data_labels(PlotWriteContext& context, const DataLabelTable& table, bool in_tables) {
+  if (!context.state.flag(table.label_flag)) return {};
+  if (context.is(PlotKind::histogram)) {
+    write_histogram_label_type(context.out, context.options, table);
+    return {};
+  }
+  if (in_tables) return {};
+  VU_TRY(write_label_column(context, table));
+  write_fit_and_split(context, table);
+  return {};
+}
+
+void tpl_write_data_label_position(PlotWriteContext& context, const DataLabelTable& table) {
+  const StatementOptions& options = context.options;
+  const bool labels = context.state.flag(table.label_flag);
+  if (!labels && !table.position_without_labels) return;
+  if (options.holds_number(table.position.option)) {
+    write_enum_word_row(context.out, options, table.position);
+    return;
+  }
+  if (!labels || !options.given(table.split_char_option) || context.is(PlotKind::block) ||
+      context.has(kMarkBoxPlot) || context.has(kMarkBarChart))
+    return;
+  tpl_write_split_labels_top_right(context.out, table);
+}
+
+void tpl_write_split_labels_top_right(TemplateOut& out, const DataLabelTable& table) {
+  out.text(" dataLabelPosition=TopRight");
+  (void)table.split_labels_top_right();
 }

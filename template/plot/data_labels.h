@@ -1,16 +1,19 @@
 // Data labels as both procedures write them: the label type of a histogram, the label
 // column of every other plot (a variable, the response, a summary column, or the
 // frequency and percent columns of summarized charts), how labels that do not fit are
-// treated and how long labels are split. Each procedure passes its own option numbers.
+// treated, how long labels are split and where labels sit. Each procedure passes its own
+// option numbers.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "host/messages.h"
 #include "template/graph_state.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/plot_kind.h"
+#include "template/plot/plot_write_context.h"
 #include "template/plot/role_writer.h"
 #include "template/plot/statement_names.h"
 
@@ -27,6 +30,7 @@ inline constexpr OtherWord kDataLabelPlaceOfData[] = {{"DATA", ""}};
 struct DataLabelTable {
   RoleWriter write_role;
   int name_literals_mark;
+  int label_flag;  // DATALABEL
   int splitcharnodrop_flag;
   int32_t label_option;            // DATALABEL= variable
   int32_t histogram_label_option;  // DATALABEL= of HISTOGRAM: the label type
@@ -39,18 +43,25 @@ struct DataLabelTable {
   int32_t split_justify_option;
   std::span<const EnumWord> histogram_label_words, fit_policy_words, split_justify_words;
   EnumWordRow position;  // DATALABELPOS=
+  // VUCHART writes DATALABELPOS= whether or not the plot shows data labels; VUMATRIX writes
+  // every data-label option only under DATALABEL.
+  bool position_without_labels;
+  host::MessageRef<> split_labels_top_right;  // split labels without a position go top right
 };
 
 // The table over a procedure's generated names of its plot statements, its bars (whose
 // DATALABEL=, STAT= and COLORSTAT= the summarized charts share) and HISTOGRAM, with its role
-// writer and name-literal mark. The template takes the keywords of the enumerated options in
-// camel case.
+// writer, name-literal mark, its rule for DATALABELPOS= and the message of labels split
+// without a position. The template takes the keywords of the enumerated options in camel case.
 template <class Plot, class Bar, class Histogram>
-constexpr DataLabelTable tpl_data_label_table(RoleWriter write_role, int name_literals_mark) {
+constexpr DataLabelTable tpl_data_label_table(RoleWriter write_role, int name_literals_mark,
+                                              bool position_without_labels,
+                                              host::MessageRef<> split_labels_top_right) {
   using slot = typename Plot::slot;
   using keyword = typename Plot::keyword;
   return {.write_role = write_role,
           .name_literals_mark = name_literals_mark,
+          .label_flag = Plot::flag::datalabel,
           .splitcharnodrop_flag = Plot::flag::splitcharnodrop,
           .label_option = Bar::slot::datalabel,
           .histogram_label_option = Histogram::slot::datalabel,
@@ -65,28 +76,23 @@ constexpr DataLabelTable tpl_data_label_table(RoleWriter write_role, int name_li
           .fit_policy_words = keyword_words<typename keyword::datalabelfitpolicy, WordCase::camel>,
           .split_justify_words = keyword_words<typename keyword::splitjustify, WordCase::camel>,
           .position = keyword_row<typename keyword::datalabelpos, WordCase::camel, kDataLabelPlaceOfData>(
-              "dataLabelPosition")};
+              "dataLabelPosition"),
+          .position_without_labels = position_without_labels,
+          .split_labels_top_right = split_labels_top_right};
 }
 
-// The statement as the data labels see it.
-struct DataLabelPlot {
-  const PlotKindRow* row = nullptr;
-  std::string_view response_name;  // the Y role's variable; empty when none
-  int32_t summary_ordinal = 0;     // the chart's position in the summary lists
-  bool color_response = false;     // the colour options wrote a colour response
-};
+// Under DATALABEL: a histogram's " DataLabelType=" and its label type ("Auto" for the bare
+// flag); on every other plot, unless its labels are shown in tables beside the plot
+// (`in_tables`), " DataLabel=" with the label column, " DataLabelType=auto" or
+// " barLabel=TRUE", then the fit policy and, when SPLITCHAR= is given, the split options.
+// Status(), the role writer's failure, or a host failure (a variable the input cannot describe
+// among them).
+host::Status tpl_write_data_labels(PlotWriteContext& context, const DataLabelTable& table, bool in_tables);
 
-// " DataLabelType=" and the histogram's label type ("Auto" for the bare flag).
-void tpl_write_histogram_label_type(TemplateOut& out, const StatementOptions& options,
-                                    const DataLabelTable& table);
+// " dataLabelPosition=" and DATALABELPOS='s word; without a position, the labels that
+// SPLITCHAR= splits under DATALABEL go to the top right of the point, except on blocks, boxes
+// and bars.
+void tpl_write_data_label_position(PlotWriteContext& context, const DataLabelTable& table);
 
-// " DataLabel=" with the label column, " DataLabelType=auto" or " barLabel=TRUE". Status(),
-// the role writer's failure, or a host failure (a variable the input cannot describe among
-// them).
-host::Status tpl_write_data_label_column(TemplateOut& out, GraphState& state, const StatementOptions& options,
-                                         const DataLabelTable& table, const DataLabelPlot& plot);
-
-// The fit policy, then the split options when SPLITCHAR= is given.
-void tpl_write_data_label_fit_and_split(TemplateOut& out, const GraphState& state,
-                                        const StatementOptions& options, const DataLabelTable& table,
-                                        const PlotKindRow* row);
+// " dataLabelPosition=TopRight", and the message that says so.
+void tpl_write_split_labels_top_right(TemplateOut& out, const DataLabelTable& table);

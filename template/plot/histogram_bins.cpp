@@ -10,6 +10,24 @@ int32_t bin_count(double value) {
   return static_cast<int32_t>(value);
 }
 
+// Each bin in the rows' order: " name=" and its number as given (a start or width reaches the
+// renderer as given), or, with `dynamics`, the dynamic that stands in for a bin not given.
+void write_bins(TemplateOut& out, const StatementOptions& options, std::span<const HistogramBin> bins,
+                bool dynamics) {
+  for (const HistogramBin& bin : bins) {
+    if (!options.holds_number(bin.option)) {
+      if (dynamics) out.option(bin.name).text(bin.dynamic);
+      continue;
+    }
+    const double value = options.number(bin.option);
+    out.option(bin.name);
+    if (bin.kind == BinOption::count)
+      out.number(value);
+    else
+      out.data_number(value);
+  }
+}
+
 }  // namespace
 
 void tpl_refuse_bad_bin_width(StatementOptions& options, int32_t width_option, host::MessageRef<> refused) {
@@ -27,17 +45,8 @@ void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
   ask.frequency = options.variable(roles.freq);
   ask.upper = upper;
   for (const HistogramBin& bin : bins) {
-    out.option(bin.name);
-    if (!options.holds_number(bin.option)) {
-      out.text(bin.dynamic);
-      continue;
-    }
+    if (!options.holds_number(bin.option)) continue;
     const double value = options.number(bin.option);
-    // A start or width the user gives reaches the renderer as given.
-    if (bin.kind == BinOption::count)
-      out.number(value);
-    else
-      out.data_number(value);
     if (bin.kind == BinOption::count) {
       const int32_t count = bin_count(value);
       if (count > 0) ask.count = count;
@@ -45,7 +54,13 @@ void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
     if (bin.kind == BinOption::start) ask.start = value;
     if (bin.kind == BinOption::width) ask.width = value;
   }
+  write_bins(out, options, bins, true);
   out.text(" binaxis=false");
+}
+
+void tpl_write_given_histogram_bins(TemplateOut& out, const StatementOptions& options,
+                                    std::span<const HistogramBin> bins) {
+  write_bins(out, options, bins, false);
 }
 
 void tpl_write_shared_bin_dynamics(TemplateOut& out, const SharedBinNames& names) {

@@ -59,6 +59,10 @@ struct HistogramRoleOptions {
 void tpl_write_histogram_bins(TemplateOut& out, const StatementOptions& options,
                               std::span<const HistogramBin> bins, HistogramRoleOptions roles, bool upper,
                               std::vector<HistogramBinAsk>& asks);
+// " name=" and the number of each bin the histogram gives, in the rows' order: its bins when
+// they are not shared.
+void tpl_write_given_histogram_bins(TemplateOut& out, const StatementOptions& options,
+                                    std::span<const HistogramBin> bins);
 // A bin width of 0 or less would leave the histogram without bars: it is reported by
 // `refused` and used up, so that the statement is written as if it had not been given.
 void tpl_refuse_bad_bin_width(StatementOptions& options, int32_t width_option, host::MessageRef<> refused);

@@ -128,19 +128,15 @@ TEST_F(DrawingSwitchesTest, ForcedSubpixelAndPrimaryPlot) {
 }
 
 TEST_F(DrawingSwitchesTest, BandExtendsBetweenNumberLimits) {
-  TestStatement band("BAND");
-  EXPECT_EQ(run_group(band,
-                      {write_connect_order, write_heat_map_axes, write_drawing_switches,
-                       write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic},
-                      [](MatrixPlotContext& c) { c.numeric_upper_limit = c.numeric_lower_limit = true; }),
-            0);
-  EXPECT_EQ(take(), " extend=true");
-  EXPECT_EQ(run_group(band,
-                      {write_connect_order, write_heat_map_axes, write_drawing_switches,
-                       write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic},
-                      [](MatrixPlotContext& c) { c.numeric_upper_limit = true; }),
-            0);
-  EXPECT_EQ(take(), "");
+  TestStatement numbers("BAND");
+  numbers.number(slot::upper, 5).number(slot::lower, 1);
+  EXPECT_EQ(options(numbers), " extend=true");
+  TestStatement variable("BAND");
+  variable.number(slot::upper, 5).variable(slot::lower, kCost);
+  EXPECT_EQ(options(variable), "");
+  TestStatement kept("BAND");
+  kept.number(slot::upper, 5).number(slot::lower, 1).flag(flag::noextend);
+  EXPECT_EQ(options(kept), "");
 }
 
 TEST_F(DrawingSwitchesTest, HistogramBinOptions) {

@@ -162,21 +162,13 @@ TEST_F(PlotRolesTest, LimitAndHighLowRolesRecordTheirAxis) {
   EXPECT_EQ(role_bits("Weight"), kRoleX);  // the Y role is taken: the values run along X
 }
 
-TEST_F(PlotRolesTest, NumberLimitsOfABandAreMarked) {
-  // The marks decide whether the band extends to the axes.
-  const auto marks = [](MatrixPlotContext& c) -> host::Status {
-    const host::Status result = write_plot_roles(c);
-    c.out.text(c.numeric_upper_limit ? "|upper" : "").text(c.numeric_lower_limit ? "|lower" : "");
-    return result;
-  };
+TEST_F(PlotRolesTest, LimitsOfABandAsNumbersAndVariables) {
   TestStatement numbers("BAND");
   numbers.variable(slot::y, kDay).number(slot::upper, 5).number(slot::lower, 1);
-  EXPECT_EQ(run_group(numbers, marks), 0);
-  EXPECT_EQ(take(), " Y=Day LimitUpper=5 LimitLower=1|upper|lower");
+  EXPECT_EQ(roles(numbers), " Y=Day LimitUpper=5 LimitLower=1");
   TestStatement variables("BAND");
   variables.variable(slot::y, kDay).number(slot::upper, 5).variable(slot::lower, kCost);
-  EXPECT_EQ(run_group(variables, marks), 0);
-  EXPECT_EQ(take(), " Y=Day LimitUpper=5 LimitLower=Cost|upper");
+  EXPECT_EQ(roles(variables), " Y=Day LimitUpper=5 LimitLower=Cost");
 }
 
 TEST_F(PlotRolesTest, OneCategoryForBoxesAndOneForSummarizedCharts) {
