@@ -21,11 +21,8 @@ TEST_F(MessageTextTest, AnUnknownByWordOfATitleIsToldOnce) {
       {"a title over two BY groups",
        "title 'Sales for #BYVAL(g), #byval1 and #BYVALUE';\nproc vuchart data=a; by g; scatter x=x y=y; run;",
        0,
-       {"WARNING: The title word #BYVAL(g) is not known and is shown as written; the known forms are "
-        "#BYVALn, "
-        "#BYVARn and #BYLINE.",
-        "WARNING: The title word #BYVALUE is not known and is shown as written; the known forms are #BYVALn, "
-        "#BYVARn and #BYLINE."}},
+       {"WARNING: The title word #BYVAL(g) is not known and is shown as written; the known forms are #BYVALn, #BYVARn and #BYLINE.",
+        "WARNING: The title word #BYVALUE is not known and is shown as written; the known forms are #BYVALn, #BYVARn and #BYLINE."}},
       {"known words only",
        "title '#BYVAR1 is #BYVAL1 (#BYLINE)';\nproc vuchart data=a; by g; scatter x=x y=y; run;",
        0,
@@ -62,10 +59,8 @@ TEST_F(MessageTextTest, ALongByValueOrByLineIsCutAndTold) {
                                    << value << "," << second_h << ",2,3,q\n";
   const std::string titles = "title 'V: #BYVAL1 :E';\ntitle2 'L: #BYLINE :E';\n";
   const Lines told = {
-      "WARNING: The title text #BYVAL1 is 300 characters long with its BY values, more than the host's "
-      "substitution buffer holds; it is cut to its first 256 characters.",
-      "WARNING: The title text #BYLINE is 408 characters long with its BY values, more than the host's "
-      "substitution buffer holds; it is cut to its first 256 characters."};
+      "WARNING: The title text #BYVAL1 is 300 characters long with its BY values, more than the host's substitution buffer holds; it is cut to its first 256 characters.",
+      "WARNING: The title text #BYLINE is 408 characters long with its BY values, more than the host's substitution buffer holds; it is cut to its first 256 characters."};
   for (const char* step : {"proc vuchart data=long; by g h; scatter x=x y=y; run;",
                            "proc vumatrix data=long; by g h; panelby c; scatter x=x y=y; run;"}) {
     SCOPED_TRACE(step);

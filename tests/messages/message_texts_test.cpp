@@ -17,8 +17,7 @@ using vumessages::Lines;
 using vumessages::MessageTextTest;
 
 const char kNoHistogramValue[] =
-    "WARNING: No histogram value is present: the histogram variable holds only missing values. Nothing is "
-    "drawn.";
+    "WARNING: No histogram value is present: the histogram variable holds only missing values. Nothing is drawn.";
 
 TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
   const std::vector<Case> cases = {
@@ -26,8 +25,7 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       {"summarized charts with two group variables",
        "proc vuchart data=a; vbar g / response=y group=c; vbar g / response=x group=n; run;",
        112,
-       {"ERROR: Two summarized charts name different GROUP= variables; all summarized charts of a graph "
-        "must use the same one."}},
+       {"ERROR: Two summarized charts name different GROUP= variables; all summarized charts of a graph must use the same one."}},
       {"a range attribute map without MIN",
        "proc vuchart data=a rattrmap=r; scatter x=x y=y; run;",
        0,
@@ -46,14 +44,12 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       {"a value that made a variable character",
        "proc vuchart data=oneinf; vbar g / response=y; run;",
        112,
-       {"NOTE: Variable y of data set oneinf is character: its value \"inf\" in data row 3 (line 4 of the "
-        "file) does not read as a number, though 2 of its 3 non-missing values do.",
+       {"NOTE: Variable y of data set oneinf is character: its value \"inf\" in data row 3 (line 4 of the file) does not read as a number, though 2 of its 3 non-missing values do.",
         "ERROR: RESPONSE= needs a numeric variable; y is character."}},
       {"a value that made a variable character in the panel procedure",
        "proc vumatrix data=oneinf; panelby g; vbar g / response=y; run;",
        112,
-       {"NOTE: Variable y of data set oneinf is character: its value \"inf\" in data row 3 (line 4 of the "
-        "file) does not read as a number, though 2 of its 3 non-missing values do.",
+       {"NOTE: Variable y of data set oneinf is character: its value \"inf\" in data row 3 (line 4 of the file) does not read as a number, though 2 of its 3 non-missing values do.",
         "ERROR: RESPONSE= needs a numeric variable; y is character."}},
       {"character weight",
        "proc vuchart data=a; vbar g / response=y weight=c; run;",
@@ -91,8 +87,7 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       {"charts of both orientations",
        "proc vumatrix data=a; panelby g; hbar c / response=y; vline c / response=y; run;",
        112,
-       {"ERROR: The HBAR and VLINE statements draw one vertically, the other horizontally; a graph with a "
-        "summarized chart cannot hold both."}},
+       {"ERROR: The HBAR and VLINE statements draw one vertically, the other horizontally; a graph with a summarized chart cannot hold both."}},
       // The option the user gave is the one named.
       {"fill aspect of a legend",
        "proc vuchart data=a; scatter x=x y=y; keylegend / fillaspect=0; run;",
@@ -179,14 +174,12 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
        "proc vuchart data=a; scatter x=x y=y / markerattrs=(symbol=pic); symbolimage name=pic "
        "image='a\"b.png'; run;",
        0,
-       {"WARNING: The IMAGE= file name of symbol pic holds a double quote or a control character; the symbol "
-        "is not defined, and markers that name it are drawn with their default symbol."}},
+       {"WARNING: The IMAGE= file name of symbol pic holds a double quote or a control character; the symbol is not defined, and markers that name it are drawn with their default symbol."}},
       // A blank BY value is shown as the BY line shows it, apart from the sentence's end.
       {"a BY group whose panel values are all missing",
        "proc vumatrix data=blank; by b; panelby p; vbar c / response=y; run;",
        0,
-       {"NOTE: A missing value of p leaves out 2 of the 3 rows; the MISSING option of the PANELBY statement "
-        "keeps them.",
+       {"NOTE: A missing value of p leaves out 2 of the 3 rows; the MISSING option of the PANELBY statement keeps them.",
         "WARNING: No graph is drawn for the BY group b=: it has no data to draw."}},
   };
   expect_cases(cases);
@@ -196,9 +189,7 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
 // it, wherever its statement stands, so each draws its default symbol as the warning says.
 TEST_F(MessageTextTest, ARefusedSymbolIsNamedByNoMarker) {
   const char kRefused[] =
-      "WARNING: The IMAGE= file name of symbol Pic holds a double quote or a control character; the symbol "
-      "is "
-      "not defined, and markers that name it are drawn with their default symbol.";
+      "WARNING: The IMAGE= file name of symbol Pic holds a double quote or a control character; the symbol is not defined, and markers that name it are drawn with their default symbol.";
   struct Case {
     std::string program;
     std::vector<std::string> written;
@@ -258,33 +249,27 @@ TEST_F(MessageTextTest, AnUnknownWordIsNamedWithItsStatementAndTheClosestNames) 
       {"an option of the procedure",
        "proc vuchart data=a noautolegnd; scatter x=x y=y; run;",
        112,
-       {"ERROR: line 1, column 21: syntax error at \"noautolegnd\": the PROC VUCHART statement has no option "
-        "NOAUTOLEGND; the closest option names are \"NOAUTOLEGEND\""}},
+       {"ERROR: line 1, column 21: syntax error at \"noautolegnd\": the PROC VUCHART statement has no option NOAUTOLEGND; the closest option names are \"NOAUTOLEGEND\""}},
       {"an option of the panel procedure",
        "proc vumatrix data=a cycleatrs; panelby g; scatter x=x y=y; run;",
        112,
-       {"ERROR: line 1, column 22: syntax error at \"cycleatrs\": the PROC VUMATRIX statement has no option "
-        "CYCLEATRS; the closest option names are \"CYCLEATTRS\""}},
+       {"ERROR: line 1, column 22: syntax error at \"cycleatrs\": the PROC VUMATRIX statement has no option CYCLEATRS; the closest option names are \"CYCLEATTRS\""}},
       {"a statement",
        "proc vuchart data=a; scater x=x y=y; run;",
        112,
-       {"ERROR: line 1, column 22: syntax error at \"scater\": VUCHART has no statement SCATER; the closest "
-        "statement names are \"SCATTER\""}},
+       {"ERROR: line 1, column 22: syntax error at \"scater\": VUCHART has no statement SCATER; the closest statement names are \"SCATTER\""}},
       {"a statement of the panel procedure",
        "proc vumatrix data=a; panelby g; scater x=x y=y; run;",
        112,
-       {"ERROR: line 1, column 34: syntax error at \"scater\": VUMATRIX has no statement SCATER; the closest "
-        "statement names are \"SCATTER\""}},
+       {"ERROR: line 1, column 34: syntax error at \"scater\": VUMATRIX has no statement SCATER; the closest statement names are \"SCATTER\""}},
       {"an option of a plot",
        "proc vuchart data=a; scatter x=x y=y / markerattr=(color=red); run;",
        112,
-       {"ERROR: line 1, column 40: syntax error at \"markerattr\": the SCATTER statement has no option "
-        "MARKERATTR; the closest option names are \"MARKERATTRS\""}},
+       {"ERROR: line 1, column 40: syntax error at \"markerattr\": the SCATTER statement has no option MARKERATTR; the closest option names are \"MARKERATTRS\""}},
       {"an option of a panel plot",
        "proc vumatrix data=a; panelby g; scatter x=x y=y / transparancy=0.5; run;",
        112,
-       {"ERROR: line 1, column 52: syntax error at \"transparancy\": the SCATTER statement has no option "
-        "TRANSPARANCY; the closest option names are \"TRANSPARENCY\""}},
+       {"ERROR: line 1, column 52: syntax error at \"transparancy\": the SCATTER statement has no option TRANSPARANCY; the closest option names are \"TRANSPARENCY\""}},
   };
   expect_cases(cases);
 }
@@ -428,8 +413,7 @@ TEST_F(MessageTextTest, AnnotationRowsLeftOutAreToldByNumber) {
        {"WARNING: The annotation TEXT row 2 has no X1 value; it is not drawn.",
         "WARNING: The annotation LINE row 3 has no Y2 value; it is not drawn.",
         "WARNING: The annotation RECTANGLE row 4 is not drawn: its WIDTH value 0 is not above 0.",
-        "WARNING: The annotation row 5 has the FUNCTION value CIRCLE, which is not TEXT, TEXTCONT, LINE, "
-        "ARROW, RECTANGLE, OVAL, POLYGON, POLYLINE, POLYCONT or IMAGE; the row is not drawn.",
+        "WARNING: The annotation row 5 has the FUNCTION value CIRCLE, which is not TEXT, TEXTCONT, LINE, ARROW, RECTANGLE, OVAL, POLYGON, POLYLINE, POLYCONT or IMAGE; the row is not drawn.",
         "WARNING: The annotation row 6 has no FUNCTION value; it is not drawn.",
         "WARNING: The annotation TEXTCONT row 7 follows no TEXT row; it is not drawn.",
         "WARNING: The annotation IMAGE row 8 has no IMAGE value; it is not drawn."}},
@@ -463,8 +447,7 @@ TEST_F(MessageTextTest, AnUnknownColourIsToldOncePerValue) {
       {"several columns and rows of a discrete attribute map",
        "proc vuchart data=a dattrmap=d; scatter x=x y=y / group=g attrid=m; run;",
        0,
-       {"WARNING: The color bogus in column LINECOLOR of the DATTRMAP data set, first in row 1, is not "
-        "recognized; gray (CX808080) is used instead."}},
+       {"WARNING: The color bogus in column LINECOLOR of the DATTRMAP data set, first in row 1, is not recognized; gray (CX808080) is used instead."}},
       {"two colours, each told once",
        "proc vuchart data=a; styleattrs datacolors=(bogus red bogus other); scatter x=x y=y / group=g; run;",
        0,

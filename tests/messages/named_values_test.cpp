@@ -53,15 +53,13 @@ class NamedValuesTest : public vutest::TemplateStepTest {
 
 std::string texts_not_discrete(const std::string& statement, const std::string& values) {
   return "WARNING: The " + statement + " statement's VALUES=(" + values +
-         ") lists texts, which only a discrete axis takes, and its axis is not discrete; the tick values are "
-         "left out.";
+         ") lists texts, which only a discrete axis takes, and its axis is not discrete; the tick values are left out.";
 }
 
 std::string no_category(const std::string& values, const std::string& variable) {
   return "WARNING: Renderer, X axis: the tick values " + values +
-         " name none of the values of the character "
-         "variable " +
-         variable + " that the axis shows; no category is shown.";
+         " name none of the values of the character variable " + variable +
+         " that the axis shows; no category is shown.";
 }
 
 TEST_F(NamedValuesTest, TickValuesOfTheWrongKindNameTheAxisAndTheValues) {
@@ -107,8 +105,7 @@ TEST_F(NamedValuesTest, TickValuesOfTheWrongKindNameTheAxisAndTheValues) {
       {"numbers a discrete axis of numbers does not show",
        "proc vuchart data=d; scatter x=x y=y; xaxis type=discrete values=(2 7); run;",
        0,
-       {"WARNING: Renderer, X axis: the tick values \"7\" match no value of the numeric variable x on the "
-        "discrete axis; they are not shown."}},
+       {"WARNING: Renderer, X axis: the tick values \"7\" match no value of the numeric variable x on the discrete axis; they are not shown."}},
       // Values of the right kind say nothing.
       {"texts naming categories",
        "proc vuchart data=d; vbar g / response=y; xaxis values=('b' 'x'); run;",
@@ -151,17 +148,11 @@ TEST_F(NamedValuesTest, TickValuesOfTheWrongKindNameTheAxisAndTheValues) {
 }
 
 const std::string kOddNote =
-    "NOTE: Variable y of data set odd is character: its value \"inf\" in data row 2 (line 3 of the file) "
-    "does not "
-    "read as a number, though 4 of its 8 non-missing values do.";
+    "NOTE: Variable y of data set odd is character: its value \"inf\" in data row 2 (line 3 of the file) does not read as a number, though 4 of its 8 non-missing values do.";
 const std::string kFewNote =
-    "NOTE: Variable w of data set few is character: its value \"n/a\" in data row 1 (line 2 of the file) "
-    "does not "
-    "read as a number, though 1 of its 4 non-missing values do.";
+    "NOTE: Variable w of data set few is character: its value \"n/a\" in data row 1 (line 2 of the file) does not read as a number, though 1 of its 4 non-missing values do.";
 const std::string kCommaNote =
-    "NOTE: Variable q of data set comma is character: its value \"1,234\" in data row 1 (line 2 of the file) "
-    "does "
-    "not read as a number, though 2 of its 3 non-missing values do.";
+    "NOTE: Variable q of data set comma is character: its value \"1,234\" in data row 1 (line 2 of the file) does not read as a number, though 2 of its 3 non-missing values do.";
 
 // The refusal names what the user wrote for the role (the option, or the statement for the
 // variable it names by position) and the variable.
@@ -206,25 +197,18 @@ TEST_F(NamedValuesTest, AVariableMadeCharacterIsNamedWithTheValueThatMadeItSo) {
 
 TEST_F(NamedValuesTest, EveryMessageNamesWhatItIsAbout) {
   const std::string empty_legend_entry =
-      "WARNING: Renderer, DiscreteLegend1: no plot or legend item is named ''; its legend entry is not "
-      "drawn.";
+      "WARNING: Renderer, DiscreteLegend1: no plot or legend item is named ''; its legend entry is not drawn.";
   const std::string empty_colour =
       "WARNING: The color '' is not recognized; gray (CX808080) is used instead.";
   const std::string tip_format =
-      "WARNING: Renderer, ScatterPlot: tipformat= gives the variable g the format bogus9., which the host "
-      "does not "
-      "know; the default format is used.";
+      "WARNING: Renderer, ScatterPlot: tipformat= gives the variable g the format bogus9., which the host does not know; the default format is used.";
   // A summarized chart draws the statistic's column of its response; its tip is the
   // response the user named.
   const std::string summary_tip_format =
-      "WARNING: Renderer, BarChartParm: tipformat= gives the variable y the format bogus9., which the host "
-      "does "
-      "not know; the default format is used.";
+      "WARNING: Renderer, BarChartParm: tipformat= gives the variable y the format bogus9., which the host does not know; the default format is used.";
   // The sums of y by g are 2 (a) and -3 (b): the log axis cannot show -3, the sum of y.
   const std::string summary_log_axis =
-      "NOTE: Renderer, Y axis: a log axis cannot show the value -3 of y in BarChartParm VBAR; a linear axis "
-      "is "
-      "drawn instead.";
+      "NOTE: Renderer, Y axis: a log axis cannot show the value -3 of y in BarChartParm VBAR; a linear axis is drawn instead.";
   expect_cases({
       {"a quoted procedure name",
        "proc \"vuchart\" data=d; scatter x=x y=y; run;",
@@ -310,17 +294,12 @@ TEST_F(NamedValuesTest, AnAttributeMapThatMatchesNoValueIsNamedAsTheProgramNames
   write_file("teams.csv", "x,y,Big Team\n1,2,u\n2,3,v\n");
   write_file("fills.csv", "ID,VALUE,MARKERCOLOR\nfills,w,red\n");
   const std::string counts =
-      "WARNING: Renderer, attribute map Cyl: none of its values \"4\" \"6\" \"8\" is a formatted value of "
-      "cyl "
-      "(such as \"4.0\"); it gives cyl no attributes.";
+      "WARNING: Renderer, attribute map Cyl: none of its values \"4\" \"6\" \"8\" is a formatted value of cyl (such as \"4.0\"); it gives cyl no attributes.";
   // The log shows a tab as its byte, \x09.
   const std::string others =
-      "WARNING: Renderer, attribute map odd: none of its values \"c\\x09d\" \"75%\" is a formatted value of "
-      "g (such as \"a\\x09b\"); it gives g no attributes.";
+      "WARNING: Renderer, attribute map odd: none of its values \"c\\x09d\" \"75%\" is a formatted value of g (such as \"a\\x09b\"); it gives g no attributes.";
   const std::string fills =
-      "WARNING: Renderer, attribute map fills: none of its values \"w\" is a formatted value of Big Team "
-      "(such "
-      "as \"u\"); it gives Big Team no attributes.";
+      "WARNING: Renderer, attribute map fills: none of its values \"w\" is a formatted value of Big Team (such as \"u\"); it gives Big Team no attributes.";
   expect_cases({
       {"numbers the format shows otherwise",
        "proc vuchart data=cars dattrmap=counts; scatter x=mpg y=mpg / group=cyl attrid=Cyl; run;",
@@ -343,16 +322,13 @@ TEST_F(NamedValuesTest, AnAttributeMapThatMatchesNoValueIsNamedAsTheProgramNames
       {"BY groups",
        "proc vuchart data=late dattrmap=formatted; by p; scatter x=mpg y=mpg / group=cyl attrid=Cyl; run;",
        0,
-       {"WARNING: Renderer, attribute map Cyl (BY group p=v): none of its values \"4.0\" \"12.0\" is a "
-        "formatted value of cyl (such as \"8.0\"); it gives cyl no attributes."}},
+       {"WARNING: Renderer, attribute map Cyl (BY group p=v): none of its values \"4.0\" \"12.0\" is a formatted value of cyl (such as \"8.0\"); it gives cyl no attributes."}},
       {"BY groups under panels",
        "proc vumatrix data=late dattrmap=counts; by p; panelby mpg; scatter x=mpg y=mpg / group=cyl "
        "attrid=Cyl; run;",
        0,
-       {"WARNING: Renderer, attribute map Cyl (BY group p=u): none of its values \"4\" \"6\" \"8\" is a "
-        "formatted value of cyl (such as \"4.0\"); it gives cyl no attributes.",
-        "WARNING: Renderer, attribute map Cyl (BY group p=v): none of its values \"4\" \"6\" \"8\" is a "
-        "formatted value of cyl (such as \"8.0\"); it gives cyl no attributes."}},
+       {"WARNING: Renderer, attribute map Cyl (BY group p=u): none of its values \"4\" \"6\" \"8\" is a formatted value of cyl (such as \"4.0\"); it gives cyl no attributes.",
+        "WARNING: Renderer, attribute map Cyl (BY group p=v): none of its values \"4\" \"6\" \"8\" is a formatted value of cyl (such as \"8.0\"); it gives cyl no attributes."}},
       {"a tab in a value",
        "proc vuchart data=odd dattrmap=tabs; scatter x=x y=y / group=g attrid=odd; run;",
        0,

@@ -68,8 +68,7 @@ TEST_F(PlaceTest, ANameMatchingTwoFilesOrAFolderIsAnError) {
 TEST_F(PlaceTest, AVariableNamedTwiceIsNamedInAWarning) {
   write("two.csv", kTwoGroups);
   const std::string by_twice =
-      "WARNING: The BY statement names the variable g more than once; the BY groups are formed by it once, "
-      "where it is first named.";
+      "WARNING: The BY statement names the variable g more than once; the BY groups are formed by it once, where it is first named.";
   const auto class_twice = [](const std::string& layout, const std::string& options) {
     return "WARNING: Renderer, layout " + layout + ": the class variable p is named more than once (" +
            options + "); the cells are formed by it once.";
@@ -94,11 +93,8 @@ TEST_F(PlaceTest, AVariableNamedTwiceIsNamedInAWarning) {
        "proc vumatrix data=two; by g g; panelby p p; vbox x; run;",
        0,
        {by_twice, class_twice("datapanel", "classvars="),
-        "WARNING: Renderer, BoxPlot VBOX (BY group g=A; panel cell p=v): it has no values: no row has a "
-        "value of x.",
-        "WARNING: Renderer, BoxPlot VBOX (BY group g=B; panel cell p=v): it has no values: no row has a "
-        "value of "
-        "x."}},
+        "WARNING: Renderer, BoxPlot VBOX (BY group g=A; panel cell p=v): it has no values: no row has a value of x.",
+        "WARNING: Renderer, BoxPlot VBOX (BY group g=B; panel cell p=v): it has no values: no row has a value of x."}},
   };
   expect_cases(cases);
 }

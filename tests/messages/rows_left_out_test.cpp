@@ -59,8 +59,7 @@ class RowsLeftOutTest : public vutest::TemplateStepTest {
 // response the host counts what the weights leave out instead.
 TEST_F(RowsLeftOutTest, WeightsThatNoChartAppliesAreNotUsed) {
   const char kLeavesOut[] =
-      "NOTE: WEIGHT=w leaves out 4 of the 9 rows (3 negative, 1 missing) and adds nothing for the 1 of "
-      "weight 0.";
+      "NOTE: WEIGHT=w leaves out 4 of the 9 rows (3 negative, 1 missing) and adds nothing for the 1 of weight 0.";
   struct Case {
     const char* what;
     std::string program;
@@ -113,8 +112,7 @@ TEST_F(RowsLeftOutTest, WeightsThatNoChartAppliesAreNotUsed) {
       {"panel cells, a mean applies them",
        "proc vumatrix data=counted; panelby p; hbar c / response=y stat=mean weight=w; run;",
        {kLeavesOut,
-        "WARNING: The HBAR chart of y draws nothing (panel cell p=P): every row either has no value of y, is "
-        "left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."},
+        "WARNING: The HBAR chart of y draws nothing (panel cell p=P): every row either has no value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."},
        {}},
   };
   for (const Case& c : cases) {

@@ -34,8 +34,7 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
        "\"Value\" cannot stand inside RangeAttrMap; EndRangeAttrMap; expected"},
       {"text after end", kHead + kTail + "ScatterPlot X=a;", 7, 1, "text after end;"},
       {"missing endlayout", kHead + "ScatterPlot X=a Y=b;\nendgraph;\nend;", 5, 1,
-       "endgraph; found while the layout overlay opened at line 3, column 1 is still open (endlayout; "
-       "expected)"},
+       "endgraph; found while the layout overlay opened at line 3, column 1 is still open (endlayout; expected)"},
       {"layout open at end of text", kHead + "ScatterPlot X=a Y=b;\n", 3, 1,
        "the layout overlay opened here is not closed: endlayout; expected before the end of the text"},
       {"extra endlayout", kHead + "endlayout;\nendlayout;\nendgraph;\nend;", 5, 1,
@@ -108,45 +107,34 @@ TEST(CompileMalformed, IsRejectedWithPositionAndProblem) {
        "malformed number \"12abc\""},
       // A name that is not plain must be a name literal.
       {"role name holding a blank", kHead + "ScatterPlot X=body mass Y=height;\n" + kTail, 4, 15,
-       "name \"body mass\" in X= is not a plain name (letters, digits and underscores, not starting "
-       "with a digit); write it as the name literal 'body mass'n"},
+       "name \"body mass\" in X= is not a plain name (letters, digits and underscores, not starting with a digit); write it as the name literal 'body mass'n"},
       {"option name holding a blank", kHead + "ScatterPlot X=a / group=my var primary=true;\n" + kTail, 4, 25,
-       "name \"my var\" in group= is not a plain name (letters, digits and underscores, not starting "
-       "with a digit); write it as the name literal 'my var'n"},
+       "name \"my var\" in group= is not a plain name (letters, digits and underscores, not starting with a digit); write it as the name literal 'my var'n"},
       {"name holding a sign", kHead + "ScatterPlot X=a Y=b-c;\n" + kTail, 4, 19,
-       "name \"b-c\" in Y= is not a plain name (letters, digits and underscores, not starting "
-       "with a digit); write it as the name literal 'b-c'n"},
+       "name \"b-c\" in Y= is not a plain name (letters, digits and underscores, not starting with a digit); write it as the name literal 'b-c'n"},
       {"name holding a period", kHead + "ScatterPlot X=a / freq=w.;\n" + kTail, 4, 24,
-       "name \"w.\" in freq= is not a plain name (letters, digits and underscores, not starting "
-       "with a digit); write it as the name literal 'w.'n"},
+       "name \"w.\" in freq= is not a plain name (letters, digits and underscores, not starting with a digit); write it as the name literal 'w.'n"},
       {"name holding a colon", kHead + "BubblePlot X=a Y=b Size=GraphData:size;\n" + kTail, 4, 25,
-       "name \"GraphData:size\" in Size= is not a plain name (letters, digits and underscores, not "
-       "starting with a digit); write it as the name literal 'GraphData:size'n"},
+       "name \"GraphData:size\" in Size= is not a plain name (letters, digits and underscores, not starting with a digit); write it as the name literal 'GraphData:size'n"},
       {"name starting with a digit", kHead + "ScatterPlot X=2020 sales;\n" + kTail, 4, 15,
-       "name \"2020 sales\" in X= is not a plain name (letters, digits and underscores, not starting "
-       "with a digit); write it as the name literal '2020 sales'n"},
+       "name \"2020 sales\" in X= is not a plain name (letters, digits and underscores, not starting with a digit); write it as the name literal '2020 sales'n"},
       {"column by position holding a blank", kHead + "Histogram body mass / binaxis=false;\n" + kTail, 4, 11,
-       "name \"body mass\" in the column of Histogram is not a plain name (letters, digits and "
-       "underscores, not starting with a digit); write it as the name literal 'body mass'n"},
+       "name \"body mass\" in the column of Histogram is not a plain name (letters, digits and underscores, not starting with a digit); write it as the name literal 'body mass'n"},
       {"role name pair holding a blank", kHead + "ScatterPlot X=a / rolename=(_tipvar1_= a b);\n" + kTail, 4,
        40,
-       "name \"a b\" in rolename=(_tipvar1_=) is not a plain name (letters, digits and underscores, not "
-       "starting with a digit); write it as the name literal 'a b'n"},
+       "name \"a b\" in rolename=(_tipvar1_=) is not a plain name (letters, digits and underscores, not starting with a digit); write it as the name literal 'a b'n"},
       {"name list entry holding a sign",
        "define statgraph t;\nbegingraph;\nlayout datapanel classvars=(A B-C);\nendlayout;\nendgraph;\nend;",
        3, 31,
-       "name \"B-C\" in the classvars=() list is not a plain name (letters, digits and underscores, not "
-       "starting with a digit); write it as the name literal 'B-C'n"},
+       "name \"B-C\" in the classvars=() list is not a plain name (letters, digits and underscores, not starting with a digit); write it as the name literal 'B-C'n"},
       {"attribute variable holding a blank",
        "define statgraph t;\nbegingraph;\nDiscreteAttrVar attrvar=ID_my var var='my var'n attrmap=\"m\";\n"
        "endgraph;\nend;",
        3, 25,
-       "name \"ID_my var\" in attrvar= is not a plain name (letters, digits and underscores, not "
-       "starting with a digit); write it as the name literal 'ID_my var'n"},
+       "name \"ID_my var\" in attrvar= is not a plain name (letters, digits and underscores, not starting with a digit); write it as the name literal 'ID_my var'n"},
       {"dynamic declaration holding a sign",
        "define statgraph t;\ndynamic a b.c;\nbegingraph;\nendgraph;\nend;", 2, 11,
-       "name \"b.c\" in the dynamic statement is not a plain name (letters, digits and underscores, not "
-       "starting with a digit); write it as the name literal 'b.c'n"},
+       "name \"b.c\" in the dynamic statement is not a plain name (letters, digits and underscores, not starting with a digit); write it as the name literal 'b.c'n"},
       {"undeclared name literal title",
        "define statgraph t;\nbegingraph;\nEntryTitle 'by line'n;\nendgraph;\nend;", 3, 12,
        "dynamic variable \"by line\" is used but not declared"},
@@ -176,8 +164,7 @@ TEST(CompileMalformed, LanguageTableRefusesWhatTheStatementDoesNotTake) {
       {"limit of a band missing", kHead + "BandPlot X=a LimitUpper=u;\n" + kTail, 4, 1,
        "BandPlot needs the role LimitLower="},
       {"column by position missing", kHead + "Histogram / binaxis=false;\n" + kTail, 4, 1,
-       "Histogram needs a column (a plain name, a name literal or an eval expression) standing alone before "
-       "'/'"},
+       "Histogram needs a column (a plain name, a name literal or an eval expression) standing alone before '/'"},
       {"class variables of a panel missing",
        panel + "layout datapanel / rows=2;\nendlayout;\nendgraph;\nend;", 3, 1,
        "layout datapanel needs the role classvars="},
@@ -192,31 +179,24 @@ TEST(CompileMalformed, LanguageTableRefusesWhatTheStatementDoesNotTake) {
       {"unit where a plain number", kHead + "ScatterPlot X=a Y=b / DataTransparency=5px;\n" + kTail, 4, 40,
        "the value of DataTransparency= in ScatterPlot must be a number; found number \"5px\""},
       {"list where one value", kHead + "Histogram h / nbins=(1 2);\n" + kTail, 4, 21,
-       "the value of nbins= in Histogram must be a number or a declared dynamic variable; found list \"(1 "
-       "2)\""},
+       "the value of nbins= in Histogram must be a number or a declared dynamic variable; found list \"(1 2)\""},
       {"foreign word in a word list", kHead + "Histogram h / Display=(fill border);\n" + kTail, 4, 23,
-       "the value of Display= in Histogram must be a list of the words markers Fill Outline Values Label "
-       "Line "
-       "FillPattern Finalbar Connect; found list \"(fill border)\""},
+       "the value of Display= in Histogram must be a list of the words markers Fill Outline Values Label Line FillPattern Finalbar Connect; found list \"(fill border)\""},
       {"value standing alone where none may", kHead + "ScatterPlot X=a Y=b \"t\";\n" + kTail, 4, 21,
        "ScatterPlot takes no value standing alone before '/': found string \"t\""},
       {"second value standing alone", kHead + "Histogram a \"b\";\n" + kTail, 4, 13,
        "Histogram takes at most 1 value standing alone before '/': found another, string \"b\""},
       {"value standing alone of the wrong form", kGraphHead + "EntryTitle 5;\n" + kGraphTail, 4, 12,
-       "the value standing alone in EntryTitle must be a quoted text or a declared dynamic variable; found "
-       "number \"5\""},
+       "the value standing alone in EntryTitle must be a quoted text or a declared dynamic variable; found number \"5\""},
       {"empty value before the next option", kHead + "BarChartParm X=c Y= Y=_Mean1_rate_;\n" + kTail, 4, 19,
        "the value of Y= in BarChartParm is empty"},
       {"missing semicolon between plots", kHead + "ScatterPlot X=a Y=b\nScatterPlot X=c Y=d;\n" + kTail, 5, 1,
-       "';' expected before \"ScatterPlot\": the statement \"ScatterPlot\" begun at line 4, column 1 is not "
-       "terminated"},
+       "';' expected before \"ScatterPlot\": the statement \"ScatterPlot\" begun at line 4, column 1 is not terminated"},
       {"missing semicolon after options",
        kHead + "ScatterPlot X=a Y=b / primary=true\nendlayout;\nendgraph;\nend;", 5, 1,
-       "';' expected before \"endlayout\": the statement \"ScatterPlot\" begun at line 4, column 1 is not "
-       "terminated"},
+       "';' expected before \"endlayout\": the statement \"ScatterPlot\" begun at line 4, column 1 is not terminated"},
       {"missing semicolon after a column", kHead + "Histogram h\nDensityPlot h;\n" + kTail, 5, 1,
-       "';' expected before \"DensityPlot\": the statement \"Histogram\" begun at line 4, column 1 is not "
-       "terminated"},
+       "';' expected before \"DensityPlot\": the statement \"Histogram\" begun at line 4, column 1 is not terminated"},
       {"list function of another statement", kHead + "ScatterPlot X=a Y=b / normal(mu=1);\n" + kTail, 4, 23,
        "\"normal\" is not an option of ScatterPlot"},
       {"undeclared dynamic standing alone", kGraphHead + "EntryTitle TITLE1;\n" + kGraphTail, 4, 12,

@@ -267,8 +267,7 @@ TEST(CompileForms, CodesOfEightDigitsAndJoinedWordsAreColoursOfAList) {
   ASSERT_FALSE(dashed.ok());
   EXPECT_EQ(
       dashed.error->problem,
-      "\"light-medium\" names no colour: the words of a colour joined by '-' are its lightness, saturation, "
-      "hue modifier and hue, in that order");
+      "\"light-medium\" names no colour: the words of a colour joined by '-' are its lightness, saturation, hue modifier and hue, in that order");
   EXPECT_EQ(dashed.error->pos.column, 87);
 }
 
@@ -356,26 +355,18 @@ TEST(CompileRefusals, StatementsStandInTheirPlace) {
        "\"Draw\" cannot stand directly inside begingraph: it stands inside a layout", "Draw"},
       {"a map inside a layout",
        kHead + "DiscreteAttrMap name=\"m\";\nValue \"a\";\nEndDiscreteAttrMap;\n" + kTail, 4, 1,
-       "\"DiscreteAttrMap\" cannot stand inside the layout overlay opened at line 3, column 1: it stands "
-       "directly "
-       "inside begingraph",
+       "\"DiscreteAttrMap\" cannot stand inside the layout overlay opened at line 3, column 1: it stands directly inside begingraph",
        "DiscreteAttrMap"},
       {"an attribute variable inside a nested layout",
        kGraphHead + "layout gridded;\nlayout overlay;\nRangeAttrVar attrvar=v var=x attrmap=\"m\";\n", 5, 1,
-       "\"RangeAttrVar\" cannot stand inside the layout overlay opened at line 4, column 1: it stands "
-       "directly "
-       "inside begingraph",
+       "\"RangeAttrVar\" cannot stand inside the layout overlay opened at line 4, column 1: it stands directly inside begingraph",
        "RangeAttrVar"},
       {"a title inside a layout", kHead + "EntryTitle \"t\";\n" + kTail, 4, 1,
-       "\"EntryTitle\" cannot stand inside the layout overlay opened at line 3, column 1: it stands directly "
-       "inside "
-       "begingraph",
+       "\"EntryTitle\" cannot stand inside the layout overlay opened at line 3, column 1: it stands directly inside begingraph",
        "EntryTitle"},
       {"a legend item inside an inner margin", kHead + "InnerMargin;\nLegendItem TYPE=LINE NAME=\"a\";\n", 5,
        1,
-       "\"LegendItem\" cannot stand inside the InnerMargin opened at line 4, column 1: it stands directly "
-       "inside "
-       "begingraph",
+       "\"LegendItem\" cannot stand inside the InnerMargin opened at line 4, column 1: it stands directly inside begingraph",
        "LegendItem"},
       {"an inner margin directly under begingraph",
        kGraphHead + "InnerMargin;\nEndInnerMargin;\nendgraph;\nend;", 3, 1,
@@ -400,9 +391,7 @@ TEST(CompileRefusals, RolesOnceAndOnePrimaryPlotPerBlock) {
        "the role rowvar= of layout datalattice is given twice: a role names one value", "layout"},
       {"two primary plots",
        kHead + "ScatterPlot X=a Y=b / primary=true;\nRegressionPlot X=a Y=b / primary=TRUE;\n" + kTail, 5, 1,
-       "RegressionPlot is marked primary=true, but the ScatterPlot at line 4, column 1 already is the "
-       "primary plot "
-       "of the layout overlay; a block has one primary plot",
+       "RegressionPlot is marked primary=true, but the ScatterPlot at line 4, column 1 already is the primary plot of the layout overlay; a block has one primary plot",
        "RegressionPlot"},
       {"an option the statement does not take", kHead + "HeatMap X=a Y=b / Group=g;\n" + kTail, 4, 19,
        "\"Group\" is not an option of HeatMap", "HeatMap"},
@@ -417,8 +406,7 @@ TEST(CompileRefusals, RolesOnceAndOnePrimaryPlotPerBlock) {
        "DrawText"},
       {"a piece's attributes after '/'", kHead + "DrawText \"a\" / x=1 TEXTATTRS=(color=red);\n" + kTail, 4,
        20,
-       "\"TEXTATTRS\" belongs to a piece of DrawText: it stands before the piece it applies to, not after "
-       "'/'",
+       "\"TEXTATTRS\" belongs to a piece of DrawText: it stands before the piece it applies to, not after '/'",
        "DrawText"},
       {"a block plot groups by its class", kHead + "BlockPlot X=a Block=b / Group=g;\n" + kTail, 4, 25,
        "\"Group\" is not an option of BlockPlot", "BlockPlot"},
@@ -433,8 +421,7 @@ TEST(CompileRefusals, RolesOnceAndOnePrimaryPlotPerBlock) {
        "yaxisopts=(linearopts=(includeRanges=(0-top)));\n" +
            kTail,
        3, 58,
-       "the upper end of a range in the includeRanges=() list must be a number, MIN or MAX, found name "
-       "\"top\"",
+       "the upper end of a range in the includeRanges=() list must be a number, MIN or MAX, found name \"top\"",
        "layout"},
   });
   // The same role in two statements, and primary plots in two layouts, are no fault.
@@ -451,15 +438,11 @@ TEST(CompileMessages, ColumnsCountCharacters) {
       {"accents before the fault", kHead + "ScatterPlot X=a Y=b / legendlabel=\"Größe é\" bogus=1;\n" + kTail,
        4, 45, "\"bogus\" is not an option of ScatterPlot", "ScatterPlot"},
       {"a character of four bytes", kHead + "EntryFootnote \"\xF0\x9F\x93\x88\" 5;\n" + kTail, 4, 1,
-       "\"EntryFootnote\" cannot stand inside the layout overlay opened at line 3, column 1: it stands "
-       "directly "
-       "inside begingraph",
+       "\"EntryFootnote\" cannot stand inside the layout overlay opened at line 3, column 1: it stands directly inside begingraph",
        "EntryFootnote"},
       {"a statement's value after a character of four bytes",
        kGraphHead + "EntryFootnote \"\xF0\x9F\x93\x88\" 5;\nendgraph;\nend;", 3, 19,
-       "the value standing alone in EntryFootnote must be a quoted text or a declared dynamic variable; "
-       "found "
-       "number \"5\"",
+       "the value standing alone in EntryFootnote must be a quoted text or a declared dynamic variable; found number \"5\"",
        "EntryFootnote"},
       {"an unknown keyword lies in no statement", kHead + "ScaterPlot X=a;\n" + kTail, 4, 1,
        "unknown statement keyword \"ScaterPlot\"", ""},

@@ -88,13 +88,10 @@ TEST_F(ProgramStatements, StatementsTheHostRefusesAreNamedWithTheirPosition) {
        {"ERROR: line 2, column 5: syntax error at \";\": a BY statement names at least one variable"}},
       {"proc vuchart data=body;\n  scatter x=height y=height;\n  xaxis values=('01JAN2001'd to '01JAN2017'd "
        "by eon);\nrun;",
-       {"ERROR: line 3, column 49: BY EON is not an interval; the intervals are SECOND, MINUTE, HOUR, DAY, "
-        "TENDAY, "
-        "WEEK, SEMIMONTH, MONTH, QUARTER, SEMIYEAR and YEAR"}},
+       {"ERROR: line 3, column 49: BY EON is not an interval; the intervals are SECOND, MINUTE, HOUR, DAY, TENDAY, WEEK, SEMIMONTH, MONTH, QUARTER, SEMIYEAR and YEAR"}},
       {"proc vuchart data=body;\n  scatter x=height y=height;\n  xaxis values=(15000 to 16000 by "
        "month);\nrun;",
-       {"ERROR: line 3, column 17: BY MONTH steps from a date, time or datetime constant, and 15000 is "
-        "none"}},
+       {"ERROR: line 3, column 17: BY MONTH steps from a date, time or datetime constant, and 15000 is none"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -150,8 +147,7 @@ TEST_F(ProgramStatements, StatementsTheHostDoesNotKnowAreErrorsThatNameThem) {
       {"a title followed by letters", "titles 'x';\ntitle2 'y';", {unknown(1, 1, "TITLES")}, {}},
       {"a host statement the host refuses",
        "title11 'x';",
-       {"ERROR: line 1: TITLE11: TITLE takes a line number from 1 to 10, not '11'; the statement is "
-        "ignored."},
+       {"ERROR: line 1: TITLE11: TITLE takes a line number from 1 to 10, not '11'; the statement is ignored."},
        {}},
       // RUN and QUIT end a step; outside one they ask for nothing.
       {"RUN and QUIT outside a step",

@@ -82,9 +82,9 @@ TEST_F(DataServicesTest, UnsortedInputEndsTheStepNamingTheVariable) {
   EXPECT_FALSE(host::view_next_group(data));
   EXPECT_FALSE(host::view_next_group(data));
   ASSERT_EQ(host_.messages().size(), 1u);
-  EXPECT_EQ(host_.messages()[0].text,
-            "ERROR: Data set class is not sorted by the BY variables: variable sex is out of order at "
-            "observation 3.");
+  EXPECT_EQ(
+      host_.messages()[0].text,
+      "ERROR: Data set class is not sorted by the BY variables: variable sex is out of order at observation 3.");
   emu::close_data_set(host_, data);
   const emu::StepReport report = host_.end_step();
   EXPECT_EQ(report.return_code, 112);
@@ -242,9 +242,7 @@ TEST_F(DataServicesTest, ByTextLongerThanTheBufferIsCutAndTold) {
   };
   auto told = [](const std::string& text, int whole, int shown) {
     return "WARNING: The title text " + text + " is " + std::to_string(whole) +
-           " characters long with its BY values, more than the host's substitution buffer holds; it is cut "
-           "to its "
-           "first " +
+           " characters long with its BY values, more than the host's substitution buffer holds; it is cut to its first " +
            std::to_string(shown) + " characters.";
   };
   ASSERT_TRUE(host::view_next_group(data));

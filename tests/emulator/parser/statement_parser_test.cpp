@@ -335,8 +335,7 @@ INSTANTIATE_TEST_SUITE_P(
             "IntervalUnknown",
             "testplot; plot x=age y=age / ticks=('01JAN2001'd to '01JAN2002'd by fortnight);",
             Diagnostic::Kind::Semantic, 1, 69,
-            "BY FORTNIGHT is not an interval; the intervals are SECOND, MINUTE, HOUR, DAY, TENDAY, WEEK, "
-            "SEMIMONTH, MONTH, QUARTER, SEMIYEAR and YEAR",
+            "BY FORTNIGHT is not an interval; the intervals are SECOND, MINUTE, HOUR, DAY, TENDAY, WEEK, SEMIMONTH, MONTH, QUARTER, SEMIYEAR and YEAR",
             ""},
         ErrorCase{"IntervalFromAPlainNumber", "testplot; plot x=age y=age / ticks=(14976 to 15000 by day);",
                   Diagnostic::Kind::Semantic, 1, 37,

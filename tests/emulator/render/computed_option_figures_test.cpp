@@ -298,14 +298,16 @@ TEST_F(ComputedOptionFigures, BoxPercentileExtremeAndWhiskerPercentile) {
   }
   // A whisker percentile beyond the quartiles is held at them, with a warning.
   const Computed beyond = computed(host(), "BoxPlot Y=V / whiskerpercentile=30 name=\"B\";");
-  EXPECT_EQ(beyond.warnings, std::vector<std::string>{"WARNING: Renderer, BoxPlot B: whiskerpercentile=30 is "
-                                                      "outside 0 to 25; 25 is used."});
+  EXPECT_EQ(beyond.warnings,
+            std::vector<std::string>{
+                "WARNING: Renderer, BoxPlot B: whiskerpercentile=30 is outside 0 to 25; 25 is used."});
   expect_near(numbers(beyond.table, "BOX_B__Y"), {3, 3, 5, mean, 7, 7, 1, 2, 8, 30}, 1e-13);
   // Weighted values take definition 5, and the renderer says so once.
   const Computed weighted = computed(host(), "BoxPlot Y=V / weight=W Percentile=1 name=\"B\";");
-  EXPECT_EQ(weighted.warnings, std::vector<std::string>{
-                                   "WARNING: Renderer, BoxPlot B: its Percentile= definition is not applied: "
-                                   "weighted values take their quantiles by definition 5."});
+  EXPECT_EQ(
+      weighted.warnings,
+      std::vector<std::string>{
+          "WARNING: Renderer, BoxPlot B: its Percentile= definition is not applied: weighted values take their quantiles by definition 5."});
   end_step_clean();
 }
 
@@ -389,8 +391,8 @@ TEST_F(ComputedOptionFigures, HeatMapBinsAndColorStatistic) {
   const Computed too_many = computed(host(), "HeatMap X=X Y=Y / nxbins=10000 nybins=10000 name=\"M\";");
   EXPECT_EQ(
       too_many.warnings,
-      std::vector<std::string>{"WARNING: Renderer, HeatMap M: no heat map is drawn: it would need 100000000 "
-                               "cells, more than the 1000000 the renderer draws."});
+      std::vector<std::string>{
+          "WARNING: Renderer, HeatMap M: no heat map is drawn: it would need 100000000 cells, more than the 1000000 the renderer draws."});
   EXPECT_EQ(numbers(too_many.table, "BIN2D_M_CR"), std::vector<double>{});
   end_step_clean();
 }

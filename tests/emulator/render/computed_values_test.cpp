@@ -355,16 +355,13 @@ TEST_F(RendererTest, FitOptionsShapeTheCurve) {
        "WARNING: Renderer, RegressionPlot R: Degree=12.5 is outside 1 to 10; 10 is used."},
       {"RegressionPlot X=X Y=Y / Degree=2 name=\"R\"", two_x, two_y, "REGRESSION_R__Y",
        [](double v) { return 84 + (v - 56.5) * 28.5 / 12.5; },
-       "WARNING: Renderer, RegressionPlot R: its distinct X values determine a polynomial of degree 1 at "
-       "most; that polynomial is drawn instead of one of degree 2."},
+       "WARNING: Renderer, RegressionPlot R: its distinct X values determine a polynomial of degree 1 at most; that polynomial is drawn instead of one of degree 2."},
       {"PBSplinePlot X=X Y=Y / NKnots=5 Maxpoints=50 clm=\"B\" name=\"P\"", two_x, two_y, "PBSPLINE_P__Y",
        [](double v) { return 84 + (v - 56.5) * 28.5 / 12.5; },
-       "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error degrees of "
-       "freedom."},
+       "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error degrees of freedom."},
       {"PBSplinePlot X=X Y=Y / NKnots=5 Maxpoints=50 clm=\"B\" name=\"P\"", two_x, two_y, "PBSPLINE_P__CLMLU",
        nullptr,
-       "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error "
-       "degrees of freedom."},
+       "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error degrees of freedom."},
       // Local parabolas follow a parabola exactly, local lines do not; robustness iterations
       // keep it.
       {"LoessPlot X=X Y=Y / Degree=2 Smooth=0.5 name=\"L\"", wide_x, square, "LOESS_L__Y",
@@ -379,8 +376,7 @@ TEST_F(RendererTest, FitOptionsShapeTheCurve) {
        [&](double) { return std::accumulate(eighth.begin(), eighth.end(), 0.0) / 17; }, nullptr},
       {"RegressionPlot X=X Y=Y / clm=\"B\" name=\"R\"", swing_x, swing_y, "REGRESSION_R__Y",
        [](double v) { return (v - 2.5) * -0.4 * 1.7e308; },  // slope -0.4 * 1.7e308 through (2.5, 0)
-       "WARNING: Renderer, RegressionPlot R: some of its limits are missing: they are beyond the range of "
-       "numbers."},
+       "WARNING: Renderer, RegressionPlot R: some of its limits are missing: they are beyond the range of numbers."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.statement) + " " + c.column);

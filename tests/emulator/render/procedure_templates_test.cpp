@@ -120,28 +120,20 @@ TEST_F(ProcedureTemplateTest, FormatsWithoutAPeriodCompileAndAnUnknownOneIsNamed
       {"an unknown segment label format",
        "proc vuchart data=a; vbar g / response=y seglabel seglabelformat=dollar; run;",
        {" SegmentLabelFormat=dollar"},
-       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the "
-       "default "
-       "format is used."},
+       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default format is used."},
       {"an unknown bar label format",
        "proc vuchart data=a; vbarbasic g / response=y datalabel datalabelformat=comma; run;",
        {" BarLabelFormat=comma"},
-       "WARNING: Renderer, BarChart: BarLabelFormat=comma names no format the host knows; the default format "
-       "is "
-       "used."},
+       "WARNING: Renderer, BarChart: BarLabelFormat=comma names no format the host knows; the default format is used."},
       {"one warning for every BY group",
        "proc vuchart data=a; by g; vbar g / response=y seglabel seglabelformat=dollar; run;",
        {" SegmentLabelFormat=dollar"},
-       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the "
-       "default "
-       "format is used."},
+       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default format is used."},
       {"panels with both formats",
        "proc vumatrix data=a; panelby g; vbar g / response=y seglabel seglabelformat=dollar; rowaxis "
        "valuesformat=best; run;",
        {"TickValueFormat=best", " SegmentLabelFormat=dollar"},
-       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the "
-       "default "
-       "format is used."},
+       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default format is used."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,10 +174,10 @@ TEST_F(ProcedureTemplateTest, AnUnknownFormatOfAVariableIsNamedOnceByTheVariable
     std::vector<std::string> warnings;
     for (const emu::MessageRecord& m : host.messages())
       if (m.set == 970 && m.number == 18) warnings.push_back(m.text);
-    EXPECT_EQ(warnings, std::vector<std::string>{"WARNING: Renderer, " + c.statement +
-                                                 ": tipformat= gives the variable " + c.variable +
-                                                 " the format bogus5., which the host does not know; "
-                                                 "the default format is used."});
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{
+                  "WARNING: Renderer, " + c.statement + ": tipformat= gives the variable " + c.variable +
+                  " the format bogus5., which the host does not know; the default format is used."});
   }
 }
 

@@ -111,8 +111,7 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        "Value \"(*ESC*){unicode '0025'x}y\";EndDiscreteAttrMap;",
        "layout overlay",
        "ScatterPlot X=X Y=Y / group=AV name=\"S\";",
-       {"WARNING: Renderer, DiscreteAttrMap M: none of its values \"z\" \"%y\" is a formatted value of C "
-        "(such as \"a\"); it gives C no attributes."},
+       {"WARNING: Renderer, DiscreteAttrMap M: none of its values \"z\" \"%y\" is a formatted value of C (such as \"a\"); it gives C no attributes."},
        {}},
       {"an attribute map whose escaped text is a value",
        "DiscreteAttrVar attrvar=AV var=c attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"z\";"
@@ -129,16 +128,14 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        "Value \"z\";EndDiscreteAttrMap;",
        "layout overlay",
        "ScatterPlot X=X Y=Y / group=k9_C name=\"S\";",
-       {"WARNING: Renderer, attribute map k9: none of its values \"z\" is a formatted value of C (such as "
-        "\"a\"); it gives C no attributes."},
+       {"WARNING: Renderer, attribute map k9: none of its values \"z\" is a formatted value of C (such as \"a\"); it gives C no attributes."},
        {}},
       {"an attribute map that another identifier's variable binds",
        "DiscreteAttrVar attrvar=K9_C var=C attrmap=\"__ATTRMAP__K8\";DiscreteAttrMap name=\"__ATTRMAP__K8\";"
        "Value \"z\";EndDiscreteAttrMap;",
        "layout overlay",
        "ScatterPlot X=X Y=Y / group=K9_C name=\"S\";",
-       {"WARNING: Renderer, DiscreteAttrMap __ATTRMAP__K8: none of its values \"z\" is a formatted value of "
-        "C (such as \"a\"); it gives C no attributes."},
+       {"WARNING: Renderer, DiscreteAttrMap __ATTRMAP__K8: none of its values \"z\" is a formatted value of C (such as \"a\"); it gives C no attributes."},
        {}},
       {"an attribute variable of a column that is missing",
        "DiscreteAttrVar attrvar=AV var=Gone attrmap=\"M\";DiscreteAttrMap name=\"M\";Value "
@@ -154,38 +151,29 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        "\"a\";EndDiscreteAttrMap;",
        "layout overlay",
        "ScatterPlot X=X Y=Y / colorresponse=RV name=\"S\";",
-       {"WARNING: Renderer, RangeAttrVar RV: no attribute map of its kind is named M; the attribute variable "
-        "is not defined.",
+       {"WARNING: Renderer, RangeAttrVar RV: no attribute map of its kind is named M; the attribute variable is not defined.",
         "WARNING: Renderer, ScatterPlot S: ColorResponse= names RV" + kNotAColumn + "the plot is not drawn."},
        {"S"}},
       {"a legend naming no plot",
        "",
        "layout overlay",
        "ScatterPlot X=X Y=Y / name=\"S\";DiscreteLegend \"S\" \"Fit\" / title=\"T\";",
-       {"WARNING: Renderer, DiscreteLegend1: no plot or legend item is named Fit; its legend entry is not "
-        "drawn."},
+       {"WARNING: Renderer, DiscreteLegend1: no plot or legend item is named Fit; its legend entry is not drawn."},
        {}},
       {"a fit of a character variable",
        "",
        "layout overlay",
        "RegressionPlot X=C Y=Y / name=\"R\";",
-       {"WARNING: Renderer, RegressionPlot R: the fit's X= names the character variable C; the plot is not "
-        "drawn."},
+       {"WARNING: Renderer, RegressionPlot R: the fit's X= names the character variable C; the plot is not drawn."},
        {"R"}},
       {"numeric roles naming a character variable",
        "",
        "layout overlay",
        "BubblePlot X=X Y=Y Size=C / name=\"B\";SeriesPlot X=X Y=Y / LineThicknessResponse=C name=\"S\";"
        "Histogram X / weight=C freq=N name=\"H\";",
-       {"WARNING: Renderer, BubblePlot B: Size= names the character variable C where a number is needed; the "
-        "plot "
-        "is drawn without it.",
-        "WARNING: Renderer, SeriesPlot S: LineThicknessResponse= names the character variable C where a "
-        "number is "
-        "needed; the plot is drawn without it.",
-        "WARNING: Renderer, Histogram H: Weight= names the character variable C where a number is needed; "
-        "the plot "
-        "is drawn without it."},
+       {"WARNING: Renderer, BubblePlot B: Size= names the character variable C where a number is needed; the plot is drawn without it.",
+        "WARNING: Renderer, SeriesPlot S: LineThicknessResponse= names the character variable C where a number is needed; the plot is drawn without it.",
+        "WARNING: Renderer, Histogram H: Weight= names the character variable C where a number is needed; the plot is drawn without it."},
        {}},
       {"a sorted group of a column that is missing",
        "",
@@ -198,8 +186,7 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        "",
        "layout overlay / xaxisopts=(type=time)",
        "ScatterPlot X=C Y=Y / name=\"S\";",
-       {"NOTE: Renderer, X axis: a time axis cannot show the character variable C of ScatterPlot S; a "
-        "discrete axis is drawn instead."},
+       {"NOTE: Renderer, X axis: a time axis cannot show the character variable C of ScatterPlot S; a discrete axis is drawn instead."},
        {}},
       {"a view range that ends before it starts",
        "",
@@ -213,22 +200,19 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        "layout datapanel classvars=(C) / rowAxisOpts=(linearOpts=(viewmin=2.5 viewmax=-1)) "
        "columnAxisOpts=(linearOpts=(viewmin=. viewmax=-1))",
        "layout prototype;ScatterPlot X=X Y=Y / name=\"S\";endlayout;",
-       {"NOTE: Renderer, Y axis: the view range's minimum 2.5 is above its maximum -1; the range is "
-        "ignored."},
+       {"NOTE: Renderer, Y axis: the view range's minimum 2.5 is above its maximum -1; the range is ignored."},
        {}},
       {"a log axis of a value that is not positive",
        "",
        "layout overlay / yaxisopts=(type=log) xaxisopts=(type=log)",
        "ScatterPlot X=X Y=N / name=\"S\";",
-       {"NOTE: Renderer, Y axis: a log axis cannot show the value 0 of N in ScatterPlot S; a linear axis is "
-        "drawn instead."},
+       {"NOTE: Renderer, Y axis: a log axis cannot show the value 0 of N in ScatterPlot S; a linear axis is drawn instead."},
        {}},
       {"the response of a horizontal chart on a secondary log axis",
        "",
        "layout overlay / x2axisopts=(type=log) yaxisopts=(type=log)",
        "BarChartParm X=Y Y=N / orient=horizontal xaxis=x2 name=\"B\";",
-       {"NOTE: Renderer, X2 axis: a log axis cannot show the value 0 of N in BarChartParm B; a linear axis "
-        "is drawn instead."},
+       {"NOTE: Renderer, X2 axis: a log axis cannot show the value 0 of N in BarChartParm B; a linear axis is drawn instead."},
        {}},
       {"tick values of texts that name a value of the axis's texts",
        "",
@@ -240,18 +224,14 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        "",
        "layout overlay / xaxisopts=(type=discrete discreteopts=(tickvaluelist=(\"1\" \"2\" \"3\")))",
        "ScatterPlot X=C Y=Y / name=\"S\";",
-       {"WARNING: Renderer, X axis: the tick values \"1\" \"2\" \"3\" name none of the values of the "
-        "character "
-        "variable C that the axis shows; no category is shown."},
+       {"WARNING: Renderer, X axis: the tick values \"1\" \"2\" \"3\" name none of the values of the character variable C that the axis shows; no category is shown."},
        {}},
       {"many tick values that name no value, on an undecided axis of texts",
        "",
        "layout overlay / x2axisopts=(discreteopts=(tickvaluelist=(\"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" "
        "\"8\" \"9\" \"10\" \"11\")) linearopts=(tickvaluelist=(1 2 3)))",
        "ScatterPlot X=C Y=Y / xaxis=x2 name=\"S\";",
-       {"WARNING: Renderer, X2 axis: the tick values \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" \"8\" \"9\" "
-        "\"10\" ... name none of the values of the character variable C that the axis shows; no category is "
-        "shown."},
+       {"WARNING: Renderer, X2 axis: the tick values \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" \"8\" \"9\" \"10\" ... name none of the values of the character variable C that the axis shows; no category is shown."},
        {}},
       // Each value is read as a number, blanks around it allowed: "1.0" is the value 1. The
       // values named are those that are none of X's (1 to 4).
@@ -260,8 +240,7 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        "layout overlay / xaxisopts=(type=discrete "
        "discreteopts=(tickvaluelist=(\"1.0\" \" 2\" \"9\" \"x\" \"4\" \"5\")))",
        "ScatterPlot X=X Y=Y / name=\"S\";",
-       {"WARNING: Renderer, X axis: the tick values \"9\" \"x\" \"5\" match no value of the numeric "
-        "variable X on the discrete axis; they are not shown."},
+       {"WARNING: Renderer, X axis: the tick values \"9\" \"x\" \"5\" match no value of the numeric variable X on the discrete axis; they are not shown."},
        {}},
       // 16 is no value of X but one of Y, which the second plot draws on the same axis.
       {"tick values of a discrete axis that two columns of numbers share",
@@ -275,15 +254,13 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        "layout overlay / yaxisopts=(type=auto discreteopts=(tickvaluelist=(\"young\" \"old\")) "
        "linearopts=(viewmin=0))",
        "ScatterPlot X=X Y=Y / name=\"S\";",
-       {"WARNING: Renderer, Y axis: the tick values \"young\" \"old\" are given for a discrete axis, but the "
-        "axis of the numeric variable Y is linear; they are not shown."},
+       {"WARNING: Renderer, Y axis: the tick values \"young\" \"old\" are given for a discrete axis, but the axis of the numeric variable Y is linear; they are not shown."},
        {}},
       {"tick values of numbers for a linear axis of texts",
        "",
        "layout overlay / xaxisopts=(linearopts=(tickvaluelist=(1 2)))",
        "ScatterPlot X=C Y=Y / name=\"S\";",
-       {"WARNING: Renderer, X axis: the tick values 1 2 are given for a linear axis, but the axis of the "
-        "character variable C is discrete; they are not shown."},
+       {"WARNING: Renderer, X axis: the tick values 1 2 are given for a linear axis, but the axis of the character variable C is discrete; they are not shown."},
        {}},
       {"tick values of both kinds, and the category list given at render time",
        "",

@@ -73,8 +73,7 @@ TEST_F(AxisSublistTest, TickValuesAndTheirViewRange) {
 TEST_F(AxisSublistTest, TextValuesOnlyOnADiscreteAxis) {
   auto left_out = [](const char* keyword) {
     return std::string("WARNING: The ") + keyword +
-           " statement's VALUES=('A' 'B') lists texts, which only a discrete axis takes, and its axis is not "
-           "discrete; the tick values are left out.";
+           " statement's VALUES=('A' 'B') lists texts, which only a discrete axis takes, and its axis is not discrete; the tick values are left out.";
   };
   struct TextCase {
     SublistCase sublists;

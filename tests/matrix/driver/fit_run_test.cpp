@@ -119,19 +119,13 @@ TEST_F(FitRunTest, FitsThroughFewRowsDrawTheirCurvesInEveryCell) {
       {"reg x=Height y=Weight / degree=2",
        "REGRESSION_REG",
        false,
-       {"WARNING: Renderer, RegressionPlot REG (panel cell P=1): its distinct X values determine a "
-        "polynomial of "
-        "degree 1 at most; that polynomial is drawn instead of one of degree 2."},
+       {"WARNING: Renderer, RegressionPlot REG (panel cell P=1): its distinct X values determine a polynomial of degree 1 at most; that polynomial is drawn instead of one of degree 2."},
        parabola},
       {"pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm",
        "PBSPLINE_PBSPLINE",
        true,
-       {"WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=1): its limits are missing: the fit leaves "
-        "too "
-        "few error degrees of freedom.",
-        "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=2): its limits are missing: the fit leaves "
-        "too "
-        "few error degrees of freedom."},
+       {"WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=1): its limits are missing: the fit leaves too few error degrees of freedom.",
+        "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=2): its limits are missing: the fit leaves too few error degrees of freedom."},
        nullptr},
   };
   for (const Case& c : cases) {
@@ -229,8 +223,7 @@ TEST_F(FitRunTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
     ASSERT_EQ(module_messages(), Messages{"860-185"});
     EXPECT_EQ(
         host.messages().front().text,
-        "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted "
-        "before they are fitted.");
+        "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted before they are fitted.");
     EXPECT_NE(template_text().find(" Group=eval(sort(g, RETAIN=ALL)) "), std::string::npos)
         << template_text();
   }

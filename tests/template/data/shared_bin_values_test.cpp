@@ -93,8 +93,7 @@ const Case kCases[] = {
      false,
      false,
      {},
-     {"WARNING: No histogram value is present: the histogram variable holds only missing values. "
-      "Nothing is drawn."},
+     {"WARNING: No histogram value is present: the histogram variable holds only missing values. Nothing is drawn."},
      false},
     {"the procedure refuses the layout: nothing goes out, the read-back ends",
      {without_options(1, 35.2, 694.5, 68)},

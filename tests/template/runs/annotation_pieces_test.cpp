@@ -63,8 +63,7 @@ const PiecesCase kCases[] = {
      "DrawText  TEXTATTRS=( COLOR=red)  \"a\" TEXTATTRS=( COLOR=CX808080)  \"b\" TEXTATTRS=( COLOR=CX808080) "
      " "
      "\"c\" / X=1 Y=2;",
-     {"WARNING: The color light in column TEXTCOLOR of the annotation data set, first in row 2, is not "
-      "recognized; gray (CX808080) is used instead."}},
+     {"WARNING: The color light in column TEXTCOLOR of the annotation data set, first in row 2, is not recognized; gray (CX808080) is used instead."}},
 };
 
 class AnnotationPiecesTest : public ProgramTest {

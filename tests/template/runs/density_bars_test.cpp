@@ -320,8 +320,7 @@ const StandCase kStandCases[] = {
      "BIN_HISTOGRAM2_",
      "percent",
      5,
-     {"WARNING: Renderer, Histogram HISTOGRAM1 (%s): no histogram is drawn: its bins hold 0 of the 20 "
-      "values."}},
+     {"WARNING: Renderer, Histogram HISTOGRAM1 (%s): no histogram is drawn: its bins hold 0 of the 20 values."}},
     // Ozone, 15 of 20 readings a cell, beside a histogram of temperatures only: their bars'
     // width and count scale, times the 15 ozone readings, whatever the temperatures count.
     {"histogram temp / scale=count; density ozone;",
@@ -357,8 +356,7 @@ const StandCase kStandCases[] = {
      "proportion",
      400,
      {"NOTE: WEIGHT=z adds nothing for the 40 of the 40 rows of weight 0.",
-      "WARNING: Renderer, Histogram HISTOGRAM (%s): no histogram is drawn: every value is of weight 0, which "
-      "adds nothing."}},
+      "WARNING: Renderer, Histogram HISTOGRAM (%s): no histogram is drawn: every value is of weight 0, which adds nothing."}},
     // Beside a histogram of its own variable with the same FREQ= and WEIGHT=, its total is the
     // bars' total.
     {"histogram ozone / binwidth=10 scale=count freq=f weight=w; density ozone / freq=f weight=w;",

@@ -222,9 +222,7 @@ TEST_F(HeatMapTextAxisTest, ATextAxisHasACellColumnPerTextInTheOrderTheRowsShowT
 // DISCRETEX= already says so, and the panel procedure's shared sizes (dynamics) are not named.
 TEST_F(HeatMapTextAxisTest, BinOptionsOfATextAxisAreNamed) {
   const std::string warning =
-      "WARNING: Renderer, HeatMap HEATMAP (%): its option xbinsize= is not applied: "
-      "X= names the character variable species, whose texts have a bin each; its values "
-      "are computed as without it.";
+      "WARNING: Renderer, HeatMap HEATMAP (%): its option xbinsize= is not applied: X= names the character variable species, whose texts have a bin each; its values are computed as without it.";
   for (const char* procedure : kProcedures) {
     const bool panel = std::string(procedure).find("vumatrix") != std::string::npos;
     SCOPED_TRACE(procedure);
@@ -260,18 +258,14 @@ TEST_F(HeatMapTextAxisTest, APlotWithoutValuesSaysWhy) {
   const char kFreqNote[] = "NOTE: FREQ=z leaves out 8 of the 8 rows (8 below 1).";
   const Case cases[] = {
       {"histogram sl / freq=z",
-       "WARNING: Renderer, Histogram1 (%): no histogram is drawn: every row with a value of sl is left out "
-       "by "
-       "FREQ=z (below 1 or missing).",
+       "WARNING: Renderer, Histogram1 (%): no histogram is drawn: every row with a value of sl is left out by FREQ=z (below 1 or missing).",
        kFreqNote},
       {"vbox m", "WARNING: Renderer, BoxPlot VBOX (%): it has no values: no row has a value of m."},
       {"heatmap x=species y=m",
-       "WARNING: Renderer, HeatMap HEATMAP (%): no heat map is drawn: no row has values of both species and "
-       "m."},
+       "WARNING: Renderer, HeatMap HEATMAP (%): no heat map is drawn: no row has values of both species and m."},
       // w is positive in every row: z alone leaves them out.
       {"heatmap x=species y=k / freq=z weight=w",
-       "WARNING: Renderer, HeatMap HEATMAP (%): no heat map is drawn: every row with values of both species "
-       "and k is left out by FREQ=z (below 1 or missing).",
+       "WARNING: Renderer, HeatMap HEATMAP (%): no heat map is drawn: every row with values of both species and k is left out by FREQ=z (below 1 or missing).",
        kFreqNote},
   };
   for (const char* procedure : kProcedures) {

@@ -272,8 +272,7 @@ TEST_F(HistogramGridTest, AStartAboveEveryValueDrawsNothingAsItDoesAlone) {
 // its own variable, else the first. Its own SCALE= is named as ignored only when it differs.
 TEST_F(HistogramGridTest, ADensitysScaleIsNamedOnlyWhenItDiffersFromItsHistograms) {
   const char* const kIgnored =
-      "WARNING: SCALE= is ignored for a density curve that follows a histogram; the histogram's scale is "
-      "used.";
+      "WARNING: SCALE= is ignored for a density curve that follows a histogram; the histogram's scale is used.";
   struct ScaleCase {
     const char* statements;
     bool named;

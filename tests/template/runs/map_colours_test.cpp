@@ -49,8 +49,7 @@ const RangeColourCase kRangeCases[] = {
      "ID,MIN,MAX,COLOR\nHeat,1,3,2.5\nHeat,3,5,00000000\n",
      "",
      "Range 1-3 / rangeColor=CX808080;Range 3-5 / rangeColor=00000000;",
-     {"WARNING: The color 2.5 in column COLOR of the RATTRMAP data set, first in row 1, is not recognized; "
-      "gray (CX808080) is used instead."}},
+     {"WARNING: The color 2.5 in column COLOR of the RATTRMAP data set, first in row 1, is not recognized; gray (CX808080) is used instead."}},
     {"codes of eight hexadecimal digits, also one that reads as too large a number",
      "ID,MIN,MAX,COLOR,ALTCOLOR\nHeat,1,3,80FF0000,1234E567\n",
      "",
@@ -70,8 +69,7 @@ const RangeColourCase kRangeCases[] = {
      "ID,MIN,MAX,COLORMODEL1,COLORMODEL2\nHeat,1,5,white,very lite blue\n",
      "",
      "Range 1-5 / rangecolormodel=(white CX808080 );",
-     {"WARNING: The color very lite blue in column COLORMODEL2 of the RATTRMAP data set, first in row 1, is "
-      "not recognized; gray (CX808080) is used instead."}},
+     {"WARNING: The color very lite blue in column COLORMODEL2 of the RATTRMAP data set, first in row 1, is not recognized; gray (CX808080) is used instead."}},
 };
 
 class MapColoursTest : public ProgramTest {

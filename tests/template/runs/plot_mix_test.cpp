@@ -11,8 +11,7 @@ namespace {
 
 const std::string kKinds = " statements request plots that cannot be drawn together in one graph.";
 const std::string kOrientations =
-    " statements draw one vertically, the other horizontally; a graph with a summarized chart cannot hold "
-    "both.";
+    " statements draw one vertically, the other horizontally; a graph with a summarized chart cannot hold both.";
 
 std::string kinds(const std::string& earlier, const std::string& later) {
   return "ERROR: The " + earlier + " and " + later + kKinds;

@@ -61,8 +61,7 @@ TEST_F(SymbolCodeTest, BothProceduresTakeTheCodeLiteral) {
       {"proc vumatrix data=d; panelby g;", "860-96", "860-97"},
   };
   const std::string not_a_code =
-      "ERROR: A symbol character code must be four hexadecimal digits in quotes followed by x, as in "
-      "'03B1'x.";
+      "ERROR: A symbol character code must be four hexadecimal digits in quotes followed by x, as in '03B1'x.";
   const std::string wrong_length =
       "ERROR: A symbol character code must have exactly four hexadecimal digits.";
   const std::string plot = " scatter x=x y=y / markerattrs=(symbol=up); run;";

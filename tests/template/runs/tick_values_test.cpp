@@ -18,8 +18,7 @@ struct TickValuesCase {
 };
 
 constexpr const char* kNoCategory =
-    "WARNING: Renderer, X axis: the tick values \"1\" \"2\" \"3\" name none of the values of the character "
-    "variable g that the axis shows; no category is shown.";
+    "WARNING: Renderer, X axis: the tick values \"1\" \"2\" \"3\" name none of the values of the character variable g that the axis shows; no category is shown.";
 
 constexpr TickValuesCase kTickValues[] = {
     {"proc vuchart data=d; vbar g / response=y; xaxis values=(1 2 3); run;",
@@ -80,8 +79,7 @@ struct WrongValuesCase {
 
 std::string texts_left_out(const char* keyword) {
   return std::string("WARNING: The ") + keyword +
-         " statement's VALUES=('a' 'b') lists texts, which only a discrete axis takes, and its axis is not "
-         "discrete; the tick values are left out.";
+         " statement's VALUES=('a' 'b') lists texts, which only a discrete axis takes, and its axis is not discrete; the tick values are left out.";
 }
 
 // The renderer's warning of tick values that the discrete axis of x does not show.
@@ -134,9 +132,7 @@ const WrongValuesCase kWrongValues[] = {
     {"proc vuchart data=n; vbar g / response=y; yaxis type=discrete values=('a' 'b'); run;",
      " yaxisopts=( labelFitPolicy=Split type=discrete discreteopts=( tickvaluelist=(  \"a\" \"b\") ) )",
      {},
-     {"WARNING: Renderer, Y axis: the tick values \"a\" \"b\" match no value of the numeric variable y on "
-      "the "
-      "discrete axis; they are not shown."}},
+     {"WARNING: Renderer, Y axis: the tick values \"a\" \"b\" match no value of the numeric variable y on the discrete axis; they are not shown."}},
     // Each BY group's axis shows its own values: 1 and 2 in p=u, 3 and 4 in p=v.
     {"proc vuchart data=n; by p; scatter x=x y=y; xaxis type=discrete values=(1 4); run;",
      " xaxisopts=( type=discrete discreteopts=( tickvaluelist=( \"1\" \"4\" ) TickValueFitPolicy=SplitRotate "

@@ -253,8 +253,7 @@ TEST_F(VuhostRunTest, ATemplateFileNamingTheRunsOwnFilesIsRefused) {
   const std::string plain_chart = "proc vuchart data=a; scatter x=x y=y; run;\n";
   const std::string plain_matrix = "proc vumatrix data=a; panelby g; scatter x=x y=y; run;\n";
   const std::string why =
-      "the run keeps the names stepK.template and stepK.renders.jsonl of the output folder for its own "
-      "files";
+      "the run keeps the names stepK.template and stepK.renders.jsonl of the output folder for its own files";
   struct Case {
     const char* what;
     std::string program;
@@ -348,54 +347,40 @@ TEST_F(VuhostRunTest, AProgramThatEndsUnfinishedRunsItsCompleteSteps) {
       {"a comment closed twice, the second inside a step",
        chart + "proc vuchart data=a; scatter x=x y=y; /* run;",
        {"VUCHART"},
-       "ERROR: line 2, column 39: the program ends inside a comment that begins here, with no \"*/\"; the "
-       "VUCHART step of line 2 is not run."},
+       "ERROR: line 2, column 39: the program ends inside a comment that begins here, with no \"*/\"; the VUCHART step of line 2 is not run."},
       {"a statement without its semicolon in a step",
        chart + "proc vumatrix data=a;\n  panelby g",
        {"VUCHART"},
-       "ERROR: line 3, column 3: the program ends inside the statement PANELBY that begins here, with no "
-       "\";\"; "
-       "the VUMATRIX step of line 2 is not run."},
+       "ERROR: line 3, column 3: the program ends inside the statement PANELBY that begins here, with no \";\"; the VUMATRIX step of line 2 is not run."},
       {"RUN without its semicolon",
        chart + matrix + "proc vuchart data=a; scatter x=x y=y; run",
        {"VUCHART", "VUMATRIX"},
-       "ERROR: line 3, column 39: the program ends inside the statement RUN that begins here, with no \";\"; "
-       "the "
-       "VUCHART step of line 3 is not run."},
+       "ERROR: line 3, column 39: the program ends inside the statement RUN that begins here, with no \";\"; the VUCHART step of line 3 is not run."},
       {"a PROC statement without its semicolon",
        matrix + "proc vuchart data=a",
        {"VUMATRIX"},
-       "ERROR: line 2, column 1: the program ends inside the statement PROC that begins here, with no \";\"; "
-       "the "
-       "VUCHART step of line 2 is not run."},
+       "ERROR: line 2, column 1: the program ends inside the statement PROC that begins here, with no \";\"; the VUCHART step of line 2 is not run."},
       {"a quoted text never closed",
        chart + "title 'Sales;\n",
        {"VUCHART"},
-       "ERROR: line 2, column 7: the program ends inside a quoted text that begins here, with no closing "
-       "quote; "
-       "the statement TITLE is not run."},
+       "ERROR: line 2, column 7: the program ends inside a quoted text that begins here, with no closing quote; the statement TITLE is not run."},
       {"a host statement without its semicolon",
        chart + "footnote 'Source'",
        {"VUCHART"},
-       "ERROR: line 2, column 1: the program ends inside the statement FOOTNOTE that begins here, with no "
-       "\";\"; "
-       "it is not run."},
+       "ERROR: line 2, column 1: the program ends inside the statement FOOTNOTE that begins here, with no \";\"; it is not run."},
       {"a comment statement without its semicolon",
        chart + "* a note\n  that goes on",
        {"VUCHART"},
-       "ERROR: line 2, column 1: the program ends inside a comment statement that begins here, with no "
-       "\";\"."},
+       "ERROR: line 2, column 1: the program ends inside a comment statement that begins here, with no \";\"."},
       {"a comment inside a host statement",
        chart + "title 'a' /* b",
        {"VUCHART"},
-       "ERROR: line 2, column 11: the program ends inside a comment that begins here, with no \"*/\"; the "
-       "statement TITLE is not run."},
+       "ERROR: line 2, column 11: the program ends inside a comment that begins here, with no \"*/\"; the statement TITLE is not run."},
       // Columns count characters: "é" is one.
       {"the first line",
        "title '\xC3\xA9t\xC3\xA9' /* open\n" + chart,
        {},
-       "ERROR: line 1, column 13: the program ends inside a comment that begins here, with no \"*/\"; the "
-       "statement TITLE is not run."},
+       "ERROR: line 1, column 13: the program ends inside a comment that begins here, with no \"*/\"; the statement TITLE is not run."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

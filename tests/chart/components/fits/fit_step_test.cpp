@@ -124,8 +124,7 @@ TEST_F(FitStepTest, EveryOptionOfTheThreeStatementsCompiles) {
              "11,9.6,a,eleven,2\n12,9.1,b,twelve,1\n");
   // The curve is an exact local fit at each of its points.
   vutest::ExpectRenderWarnings not_applied(
-      {"WARNING: Renderer, LoessPlot Lo: its option Interpolation= is not applied; its values are computed "
-       "as without it."});
+      {"WARNING: Renderer, LoessPlot Lo: its option Interpolation= is not applied; its values are computed as without it."});
   const emu::StepOutcome outcome = run(
       "proc vuchart data=c; "
       "loess x=x y=y / name='Lo' legendlabel='Local fit' smooth=0.6 degree=2 reweight=2 interpolation=linear"
@@ -216,20 +215,17 @@ void FitStepTest::expect_line_through_two_rows(const std::string& statement, con
 
 // A quadratic regression draws the line that two heights determine, and says so.
 TEST_F(FitStepTest, AQuadraticThroughTwoRowsIsTheirLine) {
-  expect_line_through_two_rows("reg x=Height y=Weight / degree=2", "REGRESSION_REG", false,
-                               "WARNING: Renderer, RegressionPlot REG: its distinct X values determine a "
-                               "polynomial of degree 1 at most; "
-                               "that polynomial is drawn instead of one of degree 2.");
+  expect_line_through_two_rows(
+      "reg x=Height y=Weight / degree=2", "REGRESSION_REG", false,
+      "WARNING: Renderer, RegressionPlot REG: its distinct X values determine a polynomial of degree 1 at most; that polynomial is drawn instead of one of degree 2.");
 }
 
 // A spline with five knots draws the line too; its limits are missing (no error degree of
 // freedom is left), with a warning and no error of a numeric library.
 TEST_F(FitStepTest, ASplineWithLimitsThroughTwoRowsIsTheirLine) {
-  expect_line_through_two_rows("pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm", "PBSPLINE_PBSPLINE",
-                               true,
-                               "WARNING: Renderer, PBSplinePlot PBSPLINE: its limits are missing: the fit "
-                               "leaves too few error degrees of "
-                               "freedom.");
+  expect_line_through_two_rows(
+      "pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm", "PBSPLINE_PBSPLINE", true,
+      "WARNING: Renderer, PBSplinePlot PBSPLINE: its limits are missing: the fit leaves too few error degrees of freedom.");
 }
 
 // Each failable host call of runs with fit statements fails in turn: the step leaves nothing
@@ -272,8 +268,7 @@ TEST_F(FitStepTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
     ASSERT_EQ(module_messages(host), std::vector<std::string>{"854-188"});
     EXPECT_EQ(
         host.messages().front().text,
-        "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted "
-        "before they are fitted.");
+        "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted before they are fitted.");
     EXPECT_NE(template_text().find(" Group=eval(sort(g, RETAIN=ALL)) "), std::string::npos)
         << template_text();
   }

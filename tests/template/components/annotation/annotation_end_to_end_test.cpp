@@ -109,8 +109,8 @@ TEST_F(AnnotationEndToEndTest, RowsThatCannotBeDrawnAreReportedAndTheGraphStillD
       << run.log;
   // A colour the colour table does not know is drawn gray, as every unknown colour.
   EXPECT_NE(
-      run.log.find("WARNING: The color not a colour in column LINECOLOR of the annotation data set, first "
-                   "in row 3, is not recognized; gray (CX808080) is used instead."),
+      run.log.find(
+          "WARNING: The color not a colour in column LINECOLOR of the annotation data set, first in row 3, is not recognized; gray (CX808080) is used instead."),
       std::string::npos)
       << run.log;
   const std::string tail = "DrawText  \"ok\" / X=1 Y=1 borderAttrs=( COLOR=CX808080);endlayout;endgraph;end;";

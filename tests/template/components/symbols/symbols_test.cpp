@@ -105,9 +105,9 @@ TEST_F(SymbolsTest, SymbolImageAndOptions) {
     refused.text(kSymbolSlots.image, path).text(kSymbolSlots.name, "Pic", SlotName);
     EXPECT_EQ(refused.written(), "");
     ASSERT_EQ(message_ids(), std::vector<std::string>{"854-190"});
-    EXPECT_EQ(host_.messages().front().text,
-              "WARNING: The IMAGE= file name of symbol Pic holds a double quote or a control character; the "
-              "symbol is not defined, and markers that name it are drawn with their default symbol.");
+    EXPECT_EQ(
+        host_.messages().front().text,
+        "WARNING: The IMAGE= file name of symbol Pic holds a double quote or a control character; the symbol is not defined, and markers that name it are drawn with their default symbol.");
   }
 
   SymbolStatement element;
