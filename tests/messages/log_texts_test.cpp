@@ -18,15 +18,14 @@ using vumessages::MessageTextTest;
 // A #BY word the host does not know stays in the title as written, and the log says so once.
 TEST_F(MessageTextTest, AnUnknownByWordOfATitleIsToldOnce) {
   const std::vector<Case> cases = {
+      // clang-format off
       {"a title over two BY groups",
        "title 'Sales for #BYVAL(g), #byval1 and #BYVALUE';\nproc vuchart data=a; by g; scatter x=x y=y; run;",
        0,
        {"WARNING: The title word #BYVAL(g) is not known and is shown as written; the known forms are #BYVALn, #BYVARn and #BYLINE.",
         "WARNING: The title word #BYVALUE is not known and is shown as written; the known forms are #BYVALn, #BYVARn and #BYLINE."}},
-      {"known words only",
-       "title '#BYVAR1 is #BYVAL1 (#BYLINE)';\nproc vuchart data=a; by g; scatter x=x y=y; run;",
-       0,
-       {}},
+      {"known words only", "title '#BYVAR1 is #BYVAL1 (#BYLINE)';\nproc vuchart data=a; by g; scatter x=x y=y; run;", 0, {}},
+      // clang-format on
   };
   expect_cases(cases);
 }

@@ -65,10 +65,9 @@ const char kFrequencyNote[] = "NOTE: FREQ=f leaves out 5 of the 9 rows (4 below 
 // is 0, which is drawn.
 TEST_F(NothingDrawnTest, AChartWithoutValuesSaysWhy) {
   expect_cases({
+      // clang-format off
       {"sums over rows that weigh", "proc vuchart data=w; vbar c / response=y weight=w; run;", {kWeightNote}},
-      {"sums of 0 in BY group 2",
-       "proc vuchart data=w; by b; vbar c / response=y weight=w; run;",
-       {kWeightNote}},
+      {"sums of 0 in BY group 2", "proc vuchart data=w; by b; vbar c / response=y weight=w; run;", {kWeightNote}},
       {"means of nothing in BY group 2",
        "proc vuchart data=w; by b; hbar c / response=y stat=mean weight=w; run;",
        {kWeightNote,
@@ -79,9 +78,7 @@ TEST_F(NothingDrawnTest, AChartWithoutValuesSaysWhy) {
        {"WARNING: The WEIGHT variable is applied to all summarized charts.", kWeightNote,
         "WARNING: The VBAR chart of y draws nothing (BY group b=2): every row either has no value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
         "WARNING: The VLINE chart of y draws nothing (BY group b=2): every row either has no value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
-      {"no response value in BY group 1",
-       "proc vuchart data=noy; by b; vline c / response=y; run;",
-       {"WARNING: The VLINE chart of y draws nothing (BY group b=1): no row has a value of y."}},
+      {"no response value in BY group 1", "proc vuchart data=noy; by b; vline c / response=y; run;", {"WARNING: The VLINE chart of y draws nothing (BY group b=1): no row has a value of y."}},
       {"sums of nothing in a panel cell",
        "proc vumatrix data=w; panelby p; vbar c / response=y weight=w; run;",
        {kWeightNote,
@@ -92,9 +89,8 @@ TEST_F(NothingDrawnTest, AChartWithoutValuesSaysWhy) {
         "WARNING: The DOT chart of y draws nothing (BY group b=1; panel cell p=P): every row either has no value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
         "WARNING: The DOT chart of y draws nothing (BY group b=2; panel cell p=P): every row either has no value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
         "WARNING: The DOT chart of y draws nothing (BY group b=2; panel cell p=Q): every row either has no value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
-      {"no response value in a panel cell of BY group 1",
-       "proc vumatrix data=noy; by b; panelby p; vline c / response=y; run;",
-       {"WARNING: The VLINE chart of y draws nothing (BY group b=1; panel cell p=P): no row has a value of y."}},
+      {"no response value in a panel cell of BY group 1", "proc vumatrix data=noy; by b; panelby p; vline c / response=y; run;", {"WARNING: The VLINE chart of y draws nothing (BY group b=1; panel cell p=P): no row has a value of y."}},
+      // clang-format on
   });
 }
 
@@ -216,25 +212,18 @@ TEST_F(NothingDrawnTest, FreqAndWeightAreCountedOncePerStepAndVariable) {
   const char kWeight[] =
       "NOTE: WEIGHT=w leaves out 2 of the 8 rows (1 negative, 1 missing) and adds nothing for the 2 of weight 0.";
   expect_cases({
+      // clang-format off
       {"frequencies", "proc vuchart data=fw; histogram x / freq=f; run;", {kFreq}},
-      {"both, in panel cells",
-       "proc vumatrix data=fw; panelby p; histogram x / freq=f weight=w; run;",
-       {kFreq, kWeight}},
-      {"both, in BY groups, two plots",
-       "proc vuchart data=fw; by p; histogram x / freq=f weight=w; histogram x / freq=f weight=w nbins=2; "
-       "run;",
-       {kFreq, kWeight}},
+      {"both, in panel cells", "proc vumatrix data=fw; panelby p; histogram x / freq=f weight=w; run;", {kFreq, kWeight}},
+      {"both, in BY groups, two plots", "proc vuchart data=fw; by p; histogram x / freq=f weight=w; histogram x / freq=f weight=w nbins=2; run;", {kFreq, kWeight}},
       {"one variable as both",
        "proc vuchart data=fw; histogram x / freq=f weight=f; run;",
        {"NOTE: FREQ=f leaves out 3 of the 8 rows (2 below 1, 1 missing) and counts the 2 with a fractional frequency by its whole part (1.5 as 1).",
         "NOTE: WEIGHT=f leaves out 2 of the 8 rows (1 negative, 1 missing)."}},
-      {"frequencies cut only",
-       "proc vuchart data=cut; histogram x / freq=f; run;",
-       {"NOTE: FREQ=f counts the 1 of the 2 rows with a fractional frequency by its whole part (1.5 as 1)."}},
-      {"weights left out only",
-       "proc vuchart data=neg; histogram x / weight=w; run;",
-       {"NOTE: WEIGHT=w leaves out 1 of the 3 rows (1 negative)."}},
+      {"frequencies cut only", "proc vuchart data=cut; histogram x / freq=f; run;", {"NOTE: FREQ=f counts the 1 of the 2 rows with a fractional frequency by its whole part (1.5 as 1)."}},
+      {"weights left out only", "proc vuchart data=neg; histogram x / weight=w; run;", {"NOTE: WEIGHT=w leaves out 1 of the 3 rows (1 negative)."}},
       {"nothing to tell", "proc vuchart data=fine; histogram x / freq=f weight=w; run;", {}},
+      // clang-format on
   });
   // Each step tells its own.
   const size_t first = host.log_lines().size();

@@ -37,26 +37,13 @@ TEST_F(PlaceTest, ANameMatchingTwoFilesOrAFolderIsAnError) {
   };
   const std::string folder = "the entry bad_folder.csv is a folder, not a file";
   const std::vector<Case> cases = {
-      {"VUCHART, the lower-case spelling",
-       "proc vuchart data=twins; scatter x=a y=a; run;",
-       112,
-       {opened(19, "twins", twins("twins"))}},
-      {"VUCHART, the spelling of one of the files",
-       "proc vuchart data=Twins; scatter x=a y=a; run;",
-       112,
-       {opened(19, "Twins", twins("Twins"))}},
-      {"VUMATRIX, capitals with a library",
-       "proc vumatrix data=work.TWINS; panelby a; scatter x=a y=a; run;",
-       112,
-       {opened(20, "work.TWINS", twins("TWINS"))}},
-      {"VUCHART, a folder",
-       "proc vuchart data=bad_folder; scatter x=a y=a; run;",
-       112,
-       {opened(19, "bad_folder", folder)}},
-      {"VUMATRIX, a folder",
-       "proc vumatrix data=BAD_FOLDER; panelby a; scatter x=a y=a; run;",
-       112,
-       {opened(20, "BAD_FOLDER", folder)}},
+      // clang-format off
+      {"VUCHART, the lower-case spelling", "proc vuchart data=twins; scatter x=a y=a; run;", 112, {opened(19, "twins", twins("twins"))}},
+      {"VUCHART, the spelling of one of the files", "proc vuchart data=Twins; scatter x=a y=a; run;", 112, {opened(19, "Twins", twins("Twins"))}},
+      {"VUMATRIX, capitals with a library", "proc vumatrix data=work.TWINS; panelby a; scatter x=a y=a; run;", 112, {opened(20, "work.TWINS", twins("TWINS"))}},
+      {"VUCHART, a folder", "proc vuchart data=bad_folder; scatter x=a y=a; run;", 112, {opened(19, "bad_folder", folder)}},
+      {"VUMATRIX, a folder", "proc vumatrix data=BAD_FOLDER; panelby a; scatter x=a y=a; run;", 112, {opened(20, "BAD_FOLDER", folder)}},
+      // clang-format on
   };
   expect_cases(cases);
 }
@@ -74,20 +61,12 @@ TEST_F(PlaceTest, AVariableNamedTwiceIsNamedInAWarning) {
            options + "); the cells are formed by it once.";
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {"VUCHART, BY g g", "proc vuchart data=a; by g g; scatter x=x y=y; run;", 0, {by_twice}},
-      {"VUCHART, BY g DESCENDING G thrice",
-       "proc vuchart data=a; by g descending G g; scatter x=x y=y; run;",
-       0,
-       {by_twice}},
+      {"VUCHART, BY g DESCENDING G thrice", "proc vuchart data=a; by g descending G g; scatter x=x y=y; run;", 0, {by_twice}},
       {"VUMATRIX, BY g g", "proc vumatrix data=a; by g g; panelby c; scatter x=x y=y; run;", 0, {by_twice}},
-      {"VUMATRIX, PANELBY p p",
-       "proc vumatrix data=two; panelby p p; scatter x=x y=y; run;",
-       0,
-       {class_twice("datapanel", "classvars=")}},
-      {"VUMATRIX, a lattice of p by p",
-       "proc vumatrix data=two; panelby p p / layout=lattice; scatter x=x y=y; run;",
-       0,
-       {class_twice("datalattice", "rowvar= and columnvar=")}},
+      {"VUMATRIX, PANELBY p p", "proc vumatrix data=two; panelby p p; scatter x=x y=y; run;", 0, {class_twice("datapanel", "classvars=")}},
+      {"VUMATRIX, a lattice of p by p", "proc vumatrix data=two; panelby p p / layout=lattice; scatter x=x y=y; run;", 0, {class_twice("datalattice", "rowvar= and columnvar=")}},
       // The cell that has no value of x is named with each variable once.
       {"VUMATRIX, both repeated",
        "proc vumatrix data=two; by g g; panelby p p; vbox x; run;",
@@ -95,6 +74,7 @@ TEST_F(PlaceTest, AVariableNamedTwiceIsNamedInAWarning) {
        {by_twice, class_twice("datapanel", "classvars="),
         "WARNING: Renderer, BoxPlot VBOX (BY group g=A; panel cell p=v): it has no values: no row has a value of x.",
         "WARNING: Renderer, BoxPlot VBOX (BY group g=B; panel cell p=v): it has no values: no row has a value of x."}},
+      // clang-format on
   };
   expect_cases(cases);
 }
@@ -114,6 +94,7 @@ TEST_F(PlaceTest, ARendererFindingNamesTheByGroupAndTheCell) {
   };
   const std::string no_curve = "it has no values: the data do not determine the curve.";
   const std::vector<Case> cases = {
+      // clang-format off
       {"VUMATRIX, a box plot",
        "proc vumatrix data=two; by g; panelby p; vbox x; run;",
        0,
@@ -138,10 +119,8 @@ TEST_F(PlaceTest, ARendererFindingNamesTheByGroupAndTheCell) {
         no_entry("BY group g=B; panel cell p=u"), no_entry("BY group g=B; panel cell p=v"),
         "WARNING: Renderer, RegressionPlot r (BY group g=B; panel cell p=v): " + no_curve,
         no_entry("BY group g=A"), no_entry("BY group g=B")}},
-      {"VUCHART, a legend entry naming no plot",
-       "proc vuchart data=two; by g; scatter x=x y=y / name='s'; keylegend 's' 'nosuch'; run;",
-       0,
-       {no_entry("BY group g=A"), no_entry("BY group g=B")}},
+      {"VUCHART, a legend entry naming no plot", "proc vuchart data=two; by g; scatter x=x y=y / name='s'; keylegend 's' 'nosuch'; run;", 0, {no_entry("BY group g=A"), no_entry("BY group g=B")}},
+      // clang-format on
   };
   expect_cases(cases);
 }

@@ -164,29 +164,19 @@ TEST_F(AssemblyStepTest, StyleAttributesInStatementOrder) {
     Messages messages;
   };
   const Case cases[] = {
-      {"styleattrs datacolors=(red \"blue\") datacontrastcolors=(black);",
-       " dataColors=( CXFF0000 CX0000FF ) dataContrastColors=( CX000000 )",
-       "",
-       {}},
-      {"styleattrs datasymbols=(circle TriangleFilled) datafillpatterns=(L1 X5);",
-       " dataSymbols=( circle TriangleFilled ) dataFillPatterns=( L1 X5 )",
-       "",
-       {}},
+      // clang-format off
+      {"styleattrs datacolors=(red \"blue\") datacontrastcolors=(black);", " dataColors=( CXFF0000 CX0000FF ) dataContrastColors=( CX000000 )", "", {}},
+      {"styleattrs datasymbols=(circle TriangleFilled) datafillpatterns=(L1 X5);", " dataSymbols=( circle TriangleFilled ) dataFillPatterns=( L1 X5 )", "", {}},
       {"styleattrs datalinepatterns=(4 dash);", " dataLinePatterns=( 4 20 )", "", {}},
-      {"styleattrs backcolor=white axisbreak=spark;",
-       " axisBreakType=axis axisBreakSymbol=Spark BackgroundColor=CXFFFFFF",
-       "",
-       {}},
-      {"styleattrs datacolors=(red); styleattrs wallcolor=red; styleattrs wallcolor=green datacolors=(blue);",
-       " dataColors=( CXFF0000 ) dataColors=( CX0000FF )",
-       " WallColor=CX00FF00",
-       {}},
+      {"styleattrs backcolor=white axisbreak=spark;", " axisBreakType=axis axisBreakSymbol=Spark BackgroundColor=CXFFFFFF", "", {}},
+      {"styleattrs datacolors=(red); styleattrs wallcolor=red; styleattrs wallcolor=green datacolors=(blue);", " dataColors=( CXFF0000 ) dataColors=( CX0000FF )", " WallColor=CX00FF00", {}},
       {"styleattrs axisextent=data;", " axisLineExtent=data", " walldisplay=(fill)", {}},
       {"styleattrs axisextent=full;", " axisLineExtent=full", " walldisplay=(fill)", {}},
       // A symbol item that is not a plain name is left out with a warning.
       {"styleattrs datasymbols=(circle \"x) y\");", " dataSymbols=( circle )", "", {"854-150"}},
       // A name that begins with a digit is no plain name of the template language either.
       {"styleattrs datasymbols=(\"1x\" circle);", " dataSymbols=( circle )", "", {"854-150"}},
+      // clang-format on
   };
   for (const Case& c : cases)
     expect_template("proc vuchart data=s; " + c.statements + " scatter x=units y=revenue; run;",

@@ -81,22 +81,15 @@ TEST_F(ChartStepTest, CallbackCollectionsAreReleasedOnEveryPath) {
     int32_t code;
   };
   const Case cases[] = {
-      {"normal end",
-       "proc vuchart data=a; scatter x=x y=y; inset ('a'='1' 'b'='2'); xaxis ranges=(1-2 3-max); run;", 0},
-      {"parse error after them",
-       "proc vuchart data=a; inset ('a'='1'); xaxis ranges=(1-2); yaxis ranges=(min-3); scatter x=x bogus=1; "
-       "run;",
-       112},
-      {"parse error in the inset itself",
-       "proc vuchart data=a; scatter x=x y=y; inset ('a'='1') / bogus; run;", 112},
-      {"parse error in the axis itself",
-       "proc vuchart data=a; scatter x=x y=y; xaxis ranges=(1-2) bogus; run;", 112},
-      {"parse error between them",
-       "proc vuchart data=a; inset ('a'='1'); scater x=x y=y; xaxis ranges=(1-2); run;", 112},
-      {"empty data set",
-       "proc vuchart data=empty; scatter x=x y=y; inset ('a'='1'); yaxis ranges=(0-1); run;", 0},
-      {"plot mix stop",
-       "proc vuchart data=a; scatter x=x y=y; vbar g; inset ('a'='1'); x2axis ranges=(1-2); run;", 112},
+      // clang-format off
+      {"normal end", "proc vuchart data=a; scatter x=x y=y; inset ('a'='1' 'b'='2'); xaxis ranges=(1-2 3-max); run;", 0},
+      {"parse error after them", "proc vuchart data=a; inset ('a'='1'); xaxis ranges=(1-2); yaxis ranges=(min-3); scatter x=x bogus=1; run;", 112},
+      {"parse error in the inset itself", "proc vuchart data=a; scatter x=x y=y; inset ('a'='1') / bogus; run;", 112},
+      {"parse error in the axis itself", "proc vuchart data=a; scatter x=x y=y; xaxis ranges=(1-2) bogus; run;", 112},
+      {"parse error between them", "proc vuchart data=a; inset ('a'='1'); scater x=x y=y; xaxis ranges=(1-2); run;", 112},
+      {"empty data set", "proc vuchart data=empty; scatter x=x y=y; inset ('a'='1'); yaxis ranges=(0-1); run;", 0},
+      {"plot mix stop", "proc vuchart data=a; scatter x=x y=y; vbar g; inset ('a'='1'); x2axis ranges=(1-2); run;", 112},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

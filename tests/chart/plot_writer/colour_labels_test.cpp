@@ -177,20 +177,15 @@ TEST_F(PlotWriterTest, CharacterColourResponseStopsTheStatement) {
 
 TEST_F(PlotWriterTest, DataLabelValues) {
   const WrittenCase cases[] = {
-      {"bar without response", "VBAR",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); },
-       "BarChartParm X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" DataLabelType=auto NAME=\"VBAR\";"},
+      // clang-format off
+      {"bar without response", "VBAR", [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); }, "BarChartParm X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" DataLabelType=auto NAME=\"VBAR\";"},
       {"line of percentages", "VLINE",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion).number(opt::vbar::slot::stat, 4).flag(flag::datalabel);
        },
        "SeriesPlot X=Region Y=_PERCENT_ / LegendLabel=\"Percent\" DataLabel=_PERCENT_ NAME=\"VLINE\";"},
-      {"line of frequencies", "VLINE",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); },
-       "SeriesPlot X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" DataLabel=_FREQUENCY_ "
-       "NAME=\"VLINE1\";"},
-      {"histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales).flag(flag::datalabel); },
-       "Histogram Sales / binaxis=false LegendLabel=\"Sales in k$\" DataLabelType=Auto;"},
+      {"line of frequencies", "VLINE", [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); }, "SeriesPlot X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" DataLabel=_FREQUENCY_ NAME=\"VLINE1\";"},
+      {"histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales).flag(flag::datalabel); }, "Histogram Sales / binaxis=false LegendLabel=\"Sales in k$\" DataLabelType=Auto;"},
       {"histogram percent", "HISTOGRAM",
        [](TestStatement& s) {
          s.variable(slot::x, kSales).flag(flag::datalabel).number(opt::histogram::slot::datalabel, 4);
@@ -215,6 +210,7 @@ TEST_F(PlotWriterTest, DataLabelValues) {
        },
        "BarChartParm X=Region Y=_Sum4_Sales_ / LegendLabel=\"Sales in k$\" DataLabelType=auto "
        "DataLabelFitPolicy=splitalways DataLabelSplitChar=\"/\" DataLabelSplitJustify=Right NAME=\"VBAR1\";"},
+      // clang-format on
   };
   expect_written(cases);
 }

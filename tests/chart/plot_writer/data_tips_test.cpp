@@ -126,35 +126,13 @@ TEST_F(PlotWriterTest, TipListsOfStatisticsAndRoles) {
     const char* tips;
   };
   const Case cases[] = {
-      {"VBOX",
-       opt::vbox::slot::tip_statistics,
-       {kTipMean, kTipN},
-       {"Average"},
-       {kQuoted},
-       {},
-       " tip=( MEAN N) tiplabel=( MEAN=\"Average\")"},
+      // clang-format off
+      {"VBOX", opt::vbox::slot::tip_statistics, {kTipMean, kTipN}, {"Average"}, {kQuoted}, {}, " tip=( MEAN N) tiplabel=( MEAN=\"Average\")"},
       {"VBOX", opt::vbox::slot::tip_statistics, {kTipMean}, {}, {}, {"AUTO"}, " tip=( MEAN)"},
-      {"HBOX",
-       opt::vbox::slot::tip_statistics,
-       {1, 3, 4, 5, 6, 7, 9},
-       {},
-       {},
-       {"auto", "6.2"},
-       " tip=( X STD MIN MAX Q1 Q3 MEDIAN) tipformat=( STD=6.2)"},
-      {"HEATMAP",
-       opt::heatmap::slot::tip_roles,
-       {3, 1, 2},
-       {},
-       {},
-       {"5.1"},
-       " tip=( COLORRESPONSE X Y) tipformat=( COLORRESPONSE=5.1)"},
-      {"VBARBASIC",
-       opt::vbarbasic::slot::tip_roles,
-       {3, 2, 1},
-       {"Kind", "Amount"},
-       {kQuoted, kQuoted},
-       {},
-       " tip=( GROUP Y X) tiplabel=( GROUP=\"Kind\" Y=\"Amount\")"},
+      {"HBOX", opt::vbox::slot::tip_statistics, {1, 3, 4, 5, 6, 7, 9}, {}, {}, {"auto", "6.2"}, " tip=( X STD MIN MAX Q1 Q3 MEDIAN) tipformat=( STD=6.2)"},
+      {"HEATMAP", opt::heatmap::slot::tip_roles, {3, 1, 2}, {}, {}, {"5.1"}, " tip=( COLORRESPONSE X Y) tipformat=( COLORRESPONSE=5.1)"},
+      {"VBARBASIC", opt::vbarbasic::slot::tip_roles, {3, 2, 1}, {"Kind", "Amount"}, {kQuoted, kQuoted}, {}, " tip=( GROUP Y X) tiplabel=( GROUP=\"Kind\" Y=\"Amount\")"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tips);

@@ -41,6 +41,7 @@ class DisplayFillsTest : public PlotWriterTest {
 
 TEST_F(DisplayFillsTest, DisplayListsOfBars) {
   const Case cases[] = {
+      // clang-format off
       {"fill pattern alone", "VBARPARM",
        [](TestStatement& s) {
          category_roles(s);
@@ -72,17 +73,14 @@ TEST_F(DisplayFillsTest, DisplayListsOfBars) {
        },
        " orient=horizontal Display=( Fill FillPattern Outline Fill ) LegendLabel=\"Sales in k$\" "
        "NAME=\"HBARPARM\";"},
-      {"outline and fill", "HISTOGRAM",
-       [](TestStatement& s) { s.variable(slot::x, kSales).flag(flag::outline).flag(flag::fill); },
-       " binaxis=false Display=( Outline Fill ) LegendLabel=\"Sales in k$\";"},
+      {"outline and fill", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales).flag(flag::outline).flag(flag::fill); }, " binaxis=false Display=( Outline Fill ) LegendLabel=\"Sales in k$\";"},
       {"waterfall bars", "WATERFALL",
        [](TestStatement& s) {
          category_roles(s);
          s.flag(flag::fill);
        },
        " Display=( Fill Finalbar Connect ) LegendLabel=\"Sales in k$\" NAME=\"WATERFALL\";"},
-      {"waterfall without display flags", "WATERFALL", category_roles,
-       " LegendLabel=\"Sales in k$\" NAME=\"WATERFALL1\";"},
+      {"waterfall without display flags", "WATERFALL", category_roles, " LegendLabel=\"Sales in k$\" NAME=\"WATERFALL1\";"},
       {"high-low lines keep the word Outline", "HIGHLOW",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion)
@@ -97,6 +95,7 @@ TEST_F(DisplayFillsTest, DisplayListsOfBars) {
          s.flag(flag::fill);
        },
        " LegendLabel=\"Sales in k$\" NAME=\"VBOX\" display=( caps mean median fill outliers);"},
+      // clang-format on
   };
   expect_options(cases);
   EXPECT_TRUE(message_ids().empty());

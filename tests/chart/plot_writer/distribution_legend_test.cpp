@@ -37,10 +37,9 @@ class OptionGroupTest : public PlotWriterTest {
 
 TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
   const GroupCase cases[] = {
-      {"histogram weight", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::weight, kWeight); },
-       " Weight=Weight"},
-      {"scatter freq role", "SCATTER", [](TestStatement& s) { s.variable(slot::freq, kWeight); },
-       " Freq=Weight"},
+      // clang-format off
+      {"histogram weight", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::weight, kWeight); }, " Weight=Weight"},
+      {"scatter freq role", "SCATTER", [](TestStatement& s) { s.variable(slot::freq, kWeight); }, " Freq=Weight"},
       {"box options", "VBOX",
        [](TestStatement& s) {
          s.number(slot::percentile, 25)
@@ -52,8 +51,7 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
              .number(slot::intboxwidth_unit, 1);
        },
        " Percentile=25 extreme=true spread=true labelFar=true boxWidth=0.5 intervalBoxWidth=10px"},
-      {"band model", "BAND", [](TestStatement& s) { s.text(slot::modelname, "fit1"); },
-       " modelName=\"fit1\""},
+      {"band model", "BAND", [](TestStatement& s) { s.text(slot::modelname, "fit1"); }, " modelName=\"fit1\""},
       {"histogram scale, boundary and bins", "HISTOGRAM",
        [](TestStatement& s) {
          s.number(slot::scale, 2)
@@ -64,9 +62,7 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
        },
        " scale=count boundary=lower nbins=10 binstart=0 binwidth=2.5"},
       // A start or width of more digits than "%g" keeps reaches the renderer as given.
-      {"histogram bins of nine digits", "HISTOGRAM",
-       [](TestStatement& s) { s.number(slot::binstart, 0.123456789).number(slot::binwidth, 1.23456789); },
-       " binstart=0.123456789 binwidth=1.23456789"},
+      {"histogram bins of nine digits", "HISTOGRAM", [](TestStatement& s) { s.number(slot::binstart, 0.123456789).number(slot::binwidth, 1.23456789); }, " binstart=0.123456789 binwidth=1.23456789"},
       {"shared scales: the bins come with the offsets", "HISTOGRAM",
        [](TestStatement& s) {
          s.number(slot::scale, 3).number(slot::nbins, 10).flag(opt::mark::shared_ranges);
@@ -89,9 +85,7 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
          s.number(opt::density::slot::type_mu, 1).number(opt::density::slot::type_sigma, 2);
        },
        " normal( mu=1 sigma=2)", "Normal, (*ESC*){unicode mu}=1, (*ESC*){unicode sigma}=2"},
-      {"normal with a sigma of 0", "DENSITY",
-       [](TestStatement& s) { s.number(opt::density::slot::type_sigma, 0); }, " normal()", "Normal",
-       "854-14"},
+      {"normal with a sigma of 0", "DENSITY", [](TestStatement& s) { s.number(opt::density::slot::type_sigma, 0); }, " normal()", "Normal", "854-14"},
       // The histogram of the first case drew its bars in percent (no SCALE=): a density's own
       // SCALE= is news only when it differs.
       {"density scale after a histogram of another scale", "DENSITY",
@@ -109,9 +103,8 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
          s.number(slot::scale, 1).flag(opt::mark::several_histograms).flag(opt::mark::hidden_histogram);
        },
        " normal()", "Normal"},
-      {"url and bar width", "VBARPARM",
-       [](TestStatement& s) { s.variable(slot::url, kShop).number(slot::barwidth, 0.5); },
-       " URL=Shop barwidth=0.5"},
+      {"url and bar width", "VBARPARM", [](TestStatement& s) { s.variable(slot::url, kShop).number(slot::barwidth, 0.5); }, " URL=Shop barwidth=0.5"},
+      // clang-format on
   };
   expect_group({write_statistic_options, write_model_name, write_distribution_options, write_url_link,
                 write_bar_width},
@@ -180,25 +173,16 @@ TEST_F(OptionGroupTest, CharacterWeightOrFreqStopsTheStatement) {
 
 TEST_F(OptionGroupTest, ArrowheadsCapScalesAndErrorBarAttributes) {
   const GroupCase cases[] = {
-      {"no arrowheads wins over a shape", "VECTOR",
-       [](TestStatement& s) { s.flag(flag::noarrowheads).number(slot::arrowheadshape, 1); },
-       " Arrowheads=false LegendLabel=\"Band\""},
-      {"vector direction", "VECTOR",
-       [](TestStatement& s) { s.number(slot::arrowheadshape, 4).number(slot::arrowdirection, 3); },
-       " ArrowheadShape=barbed ArrowDirection=both LegendLabel=\"Band\""},
-      {"series position", "SERIES", [](TestStatement& s) { s.number(slot::arrowheadpos, 2); },
-       " ArrowHeadPosition=end LegendLabel=\"Band\""},
-      {"box caps", "VBOX", [](TestStatement& s) { s.number(slot::capscale, 0.5); },
-       " capScale=0.5 LegendLabel=\"Band\""},
-      {"limit caps", "VBAR", [](TestStatement& s) { s.number(slot::limitcapscale, 0.5); },
-       " errorBarCapScale=0.5 LegendLabel=\"Band\""},
-      {"error bar pattern", "SCATTER", [](TestStatement& s) { s.number(slot::errorbarattrs_pattern, 2); },
-       " ErrorBarAttrs=( Pattern=2) LegendLabel=\"Band\""},
-      {"error bar style element alone", "SCATTER",
-       [](TestStatement& s) { s.name(slot::errorbarattrs, "GraphError"); },
-       " ErrorBarAttrs=GraphError LegendLabel=\"Band\""},
-      {"limit attributes of a line chart go to its overlay", "VLINE",
-       [](TestStatement& s) { s.text(slot::limitattrs_color, "red"); }, " LegendLabel=\"Band\""},
+      // clang-format off
+      {"no arrowheads wins over a shape", "VECTOR", [](TestStatement& s) { s.flag(flag::noarrowheads).number(slot::arrowheadshape, 1); }, " Arrowheads=false LegendLabel=\"Band\""},
+      {"vector direction", "VECTOR", [](TestStatement& s) { s.number(slot::arrowheadshape, 4).number(slot::arrowdirection, 3); }, " ArrowheadShape=barbed ArrowDirection=both LegendLabel=\"Band\""},
+      {"series position", "SERIES", [](TestStatement& s) { s.number(slot::arrowheadpos, 2); }, " ArrowHeadPosition=end LegendLabel=\"Band\""},
+      {"box caps", "VBOX", [](TestStatement& s) { s.number(slot::capscale, 0.5); }, " capScale=0.5 LegendLabel=\"Band\""},
+      {"limit caps", "VBAR", [](TestStatement& s) { s.number(slot::limitcapscale, 0.5); }, " errorBarCapScale=0.5 LegendLabel=\"Band\""},
+      {"error bar pattern", "SCATTER", [](TestStatement& s) { s.number(slot::errorbarattrs_pattern, 2); }, " ErrorBarAttrs=( Pattern=2) LegendLabel=\"Band\""},
+      {"error bar style element alone", "SCATTER", [](TestStatement& s) { s.name(slot::errorbarattrs, "GraphError"); }, " ErrorBarAttrs=GraphError LegendLabel=\"Band\""},
+      {"limit attributes of a line chart go to its overlay", "VLINE", [](TestStatement& s) { s.text(slot::limitattrs_color, "red"); }, " LegendLabel=\"Band\""},
+      // clang-format on
   };
   expect_group({write_arrowheads, write_error_bar_attributes, write_legend_label}, cases, no_messages,
                label_and_messages);

@@ -172,26 +172,17 @@ TEST_F(MarkersLinesTest, DensityLineAttributesKeepTheFitThickness) {
     const char* written;
   };
   const Case cases[] = {
-      {"colour only", CyclingMode::none, [](TestStatement& s) { s.text(slot::lineattrs_color, "red"); },
-       "DensityPlot Sales / Lineattrs=( Color=CXFF0000 Thickness=GraphFit:lineThickness) normal() "
-       "LegendLabel=\"Normal\" NAME=\"DENSITY\";"},
-      {"own style element", CyclingMode::none,
-       [](TestStatement& s) { s.name(slot::lineattrs, "GraphFit2").text(slot::lineattrs_color, "red"); },
-       "DensityPlot Sales / Lineattrs=GraphFit2( Color=CXFF0000) normal() LegendLabel=\"Normal\" "
-       "NAME=\"DENSITY1\";"},
+      // clang-format off
+      {"colour only", CyclingMode::none, [](TestStatement& s) { s.text(slot::lineattrs_color, "red"); }, "DensityPlot Sales / Lineattrs=( Color=CXFF0000 Thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\" NAME=\"DENSITY\";"},
+      {"own style element", CyclingMode::none, [](TestStatement& s) { s.name(slot::lineattrs, "GraphFit2").text(slot::lineattrs_color, "red"); }, "DensityPlot Sales / Lineattrs=GraphFit2( Color=CXFF0000) normal() LegendLabel=\"Normal\" NAME=\"DENSITY1\";"},
       {"own thickness", CyclingMode::none,
        [](TestStatement& s) {
          s.number(slot::lineattrs_thickness, 3).number(slot::lineattrs_thickness_unit, 1);
        },
        "DensityPlot Sales / Lineattrs=( Thickness=3px) normal() LegendLabel=\"Normal\" NAME=\"DENSITY2\";"},
-      {"GraphFit default", CyclingMode::two_densities,
-       [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); },
-       "DensityPlot Sales / Lineattrs=GraphFit( Pattern=2) normal() LegendLabel=\"Normal\" "
-       "NAME=\"DENSITY3\";"},
-      {"GraphData default", CyclingMode::many_densities,
-       [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); },
-       "DensityPlot Sales / Lineattrs=GraphData1( Pattern=2 Thickness=GraphFit:lineThickness) normal() "
-       "LegendLabel=\"Normal\" NAME=\"DENSITY4\";"},
+      {"GraphFit default", CyclingMode::two_densities, [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); }, "DensityPlot Sales / Lineattrs=GraphFit( Pattern=2) normal() LegendLabel=\"Normal\" NAME=\"DENSITY3\";"},
+      {"GraphData default", CyclingMode::many_densities, [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); }, "DensityPlot Sales / Lineattrs=GraphData1( Pattern=2 Thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\" NAME=\"DENSITY4\";"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     state_.cycling_mode = c.mode;

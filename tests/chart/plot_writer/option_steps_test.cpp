@@ -113,17 +113,12 @@ TEST_F(OptionStepTest, StatisticTablesOfChartsWithoutResponseShowTheirStatistic)
     const char* margin;
   };
   const Case cases[] = {
-      {"vbar region / stat=pct datalabel datalabelpos=top;",
-       " innermargin / align=top opaque=true;axistable x=region value=_PERCENT_ / labelPosition=min "
-       "display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
-      {"vbar region / datalabel datalabelpos=top;",
-       " innermargin / align=top opaque=true;axistable x=region value=_FREQUENCY_ / labelPosition=min "
-       "display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
-      {"vline region / stat=pct datalabel datalabelpos=bottom;",
-       " innermargin / align=bottom opaque=true;axistable x=region value=_PERCENT_ / labelPosition=min "
-       "display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
-      {"hbar region / stat=pct datalabel datalabelpos=left;",
-       " innermargin / align=left opaque=true;axistable y=region value=_PERCENT_ /"},
+      // clang-format off
+      {"vbar region / stat=pct datalabel datalabelpos=top;", " innermargin / align=top opaque=true;axistable x=region value=_PERCENT_ / labelPosition=min display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
+      {"vbar region / datalabel datalabelpos=top;", " innermargin / align=top opaque=true;axistable x=region value=_FREQUENCY_ / labelPosition=min display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
+      {"vline region / stat=pct datalabel datalabelpos=bottom;", " innermargin / align=bottom opaque=true;axistable x=region value=_PERCENT_ / labelPosition=min display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
+      {"hbar region / stat=pct datalabel datalabelpos=left;", " innermargin / align=left opaque=true;axistable y=region value=_PERCENT_ /"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     const std::string text = compiled_template(std::string("proc vuchart data=s; ") + c.statement + " run;");

@@ -54,6 +54,7 @@ TEST_F(SwitchesTest, HeatMapBinAxesAndValuePositions) {
 
 TEST_F(SwitchesTest, ConnectOrderOnlyForInputInItsOwnOrder) {
   const WrittenCase cases[] = {
+      // clang-format off
       {"band", "BAND",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::x, kSales)
@@ -62,17 +63,11 @@ TEST_F(SwitchesTest, ConnectOrderOnlyForInputInItsOwnOrder) {
        },
        "BandPlot X=Sales LimitUpper=Cost LimitLower=0 / connectorder=axis LegendLabel=\"Band\" "
        "NAME=\"BAND\";"},
-      {"series", "SERIES", xy_roles,
-       "SeriesPlot X=Sales Y=Cost / connectorder=xaxis LegendLabel=\"Cost\" NAME=\"SERIES\";"},
-      {"step", "STEP", xy_roles,
-       "StepPlot X=Sales Y=Cost / connectorder=xaxis LegendLabel=\"Cost\" NAME=\"STEP\";"},
-      {"horizontal line chart", "HLINE",
-       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); },
-       "SeriesPlot X=Region Y=_Sum1_Cost_ / connectorder=yaxis orient=horizontal LegendLabel=\"Cost (Sum)\" "
-       "NAME=\"HLINE\";"},
-      {"vertical line chart: none", "VLINE",
-       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); },
-       "SeriesPlot X=Region Y=_Sum2_Cost_ / LegendLabel=\"Cost (Sum)\" NAME=\"VLINE\";"},
+      {"series", "SERIES", xy_roles, "SeriesPlot X=Sales Y=Cost / connectorder=xaxis LegendLabel=\"Cost\" NAME=\"SERIES\";"},
+      {"step", "STEP", xy_roles, "StepPlot X=Sales Y=Cost / connectorder=xaxis LegendLabel=\"Cost\" NAME=\"STEP\";"},
+      {"horizontal line chart", "HLINE", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); }, "SeriesPlot X=Region Y=_Sum1_Cost_ / connectorder=yaxis orient=horizontal LegendLabel=\"Cost (Sum)\" NAME=\"HLINE\";"},
+      {"vertical line chart: none", "VLINE", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); }, "SeriesPlot X=Region Y=_Sum2_Cost_ / LegendLabel=\"Cost (Sum)\" NAME=\"VLINE\";"},
+      // clang-format on
   };
   state_.input_unusable = 1;
   expect_written(cases);
@@ -283,21 +278,16 @@ TEST_F(SwitchesTest, HistogramBinsSharedAcrossByGroups) {
     const char* written;
   };
   const BinCase cases[] = {
-      {"no bin option: every bin from the dynamics", [](TestStatement&) {},
-       "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false "
-       "LegendLabel=\"Sales in k$\";"},
+      // clang-format off
+      {"no bin option: every bin from the dynamics", [](TestStatement&) {}, "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
       {"count and width: the count stays",
        [](TestStatement& s) {
          s.number(opt::histogram::slot::nbins, 20).number(opt::histogram::slot::binwidth, 5);
        },
        "Histogram Sales / nbins=20 binstart=_binstart_ binwidth=5 binaxis=false LegendLabel=\"Sales in "
        "k$\";"},
-      {"width alone", [](TestStatement& s) { s.number(opt::histogram::slot::binwidth, 5); },
-       "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=5 binaxis=false LegendLabel=\"Sales in "
-       "k$\";"},
-      {"start alone", [](TestStatement& s) { s.number(opt::histogram::slot::binstart, 2.5); },
-       "Histogram Sales / nbins=_nbins_ binstart=2.5 binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales "
-       "in k$\";"},
+      {"width alone", [](TestStatement& s) { s.number(opt::histogram::slot::binwidth, 5); }, "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=5 binaxis=false LegendLabel=\"Sales in k$\";"},
+      {"start alone", [](TestStatement& s) { s.number(opt::histogram::slot::binstart, 2.5); }, "Histogram Sales / nbins=_nbins_ binstart=2.5 binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
       {"start and width of nine digits, as given",
        [](TestStatement& s) {
          s.number(opt::histogram::slot::binstart, 0.123456789)
@@ -305,10 +295,8 @@ TEST_F(SwitchesTest, HistogramBinsSharedAcrossByGroups) {
        },
        "Histogram Sales / nbins=_nbins_ binstart=0.123456789 binwidth=1.23456789 binaxis=false "
        "LegendLabel=\"Sales in k$\";"},
-      {"a count that is no integer of the driver's range",
-       [](TestStatement& s) { s.number(opt::histogram::slot::nbins, 1e12); },
-       "Histogram Sales / nbins=1e+12 binstart=_binstart_ binwidth=_binwidth_ binaxis=false "
-       "LegendLabel=\"Sales in k$\";"},
+      {"a count that is no integer of the driver's range", [](TestStatement& s) { s.number(opt::histogram::slot::nbins, 1e12); }, "Histogram Sales / nbins=1e+12 binstart=_binstart_ binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
+      // clang-format on
   };
   for (const BinCase& c : cases) {
     TestStatement histogram("HISTOGRAM");

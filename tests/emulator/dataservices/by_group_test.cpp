@@ -36,19 +36,13 @@ struct ByCase {
 };
 
 const ByCase kByCases[] = {
+    // clang-format off
     {"ascending", "g,id\nA,1\nA,2\nB,3\n", {{"g", false}}, false, {{"g=A", {"1", "2"}}, {"g=B", {"3"}}}},
     {"descending", "g,id\nB,1\nA,2\nA,3\n", {{"G", true}}, false, {{"g=B", {"1"}}, {"g=A", {"2", "3"}}}},
-    {"descending number then ascending text",
-     "n,s,id\n2,a,1\n2,b,2\n1,a,3\n",
-     {{"n", true}, {"s", false}},
-     false,
-     {{"n=2, s=a", {"1"}}, {"n=2, s=b", {"2"}}, {"n=1, s=a", {"3"}}}},
-    {"notsorted keeps runs",
-     "g,id\nA,1\nB,2\nA,3\nA,4\n",
-     {{"g", false}},
-     true,
-     {{"g=A", {"1"}}, {"g=B", {"2"}}, {"g=A", {"3", "4"}}}},
+    {"descending number then ascending text", "n,s,id\n2,a,1\n2,b,2\n1,a,3\n", {{"n", true}, {"s", false}}, false, {{"n=2, s=a", {"1"}}, {"n=2, s=b", {"2"}}, {"n=1, s=a", {"3"}}}},
+    {"notsorted keeps runs", "g,id\nA,1\nB,2\nA,3\nA,4\n", {{"g", false}}, true, {{"g=A", {"1"}}, {"g=B", {"2"}}, {"g=A", {"3", "4"}}}},
     {"missing number lowest", "n,id\n.,1\n3,2\n", {{"n", false}}, false, {{"n=.", {"1"}}, {"n=3", {"2"}}}},
+    // clang-format on
 };
 
 class ByGroupTest : public DataServicesTest, public ::testing::WithParamInterface<ByCase> {};

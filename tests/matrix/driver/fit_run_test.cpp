@@ -116,17 +116,15 @@ TEST_F(FitRunTest, FitsThroughFewRowsDrawTheirCurvesInEveryCell) {
     std::function<double(double)> second_cell;  // null: not checked
   };
   const Case cases[] = {
-      {"reg x=Height y=Weight / degree=2",
-       "REGRESSION_REG",
-       false,
-       {"WARNING: Renderer, RegressionPlot REG (panel cell P=1): its distinct X values determine a polynomial of degree 1 at most; that polynomial is drawn instead of one of degree 2."},
-       parabola},
+      // clang-format off
+      {"reg x=Height y=Weight / degree=2", "REGRESSION_REG", false, {"WARNING: Renderer, RegressionPlot REG (panel cell P=1): its distinct X values determine a polynomial of degree 1 at most; that polynomial is drawn instead of one of degree 2."}, parabola},
       {"pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm",
        "PBSPLINE_PBSPLINE",
        true,
        {"WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=1): its limits are missing: the fit leaves too few error degrees of freedom.",
         "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=2): its limits are missing: the fit leaves too few error degrees of freedom."},
        nullptr},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);

@@ -336,16 +336,12 @@ TEST_F(SummaryRunTest, WarningsOfFrequencyWeightAndAlpha) {
     std::vector<std::string> alpha_args;
   };
   const Case cases[] = {
+      // clang-format off
       {"vbar c / response=r freq=f", {}, {}},
       {"vbar c / response=r freq=f; vline c / response=r freq=f", {"860-58"}, {}},
-      {"vline c / response=r stat=mean limits=both alpha=0.05; vline c / response=r stat=mean limits=both "
-       "alpha=0.1",
-       {"860-51"},
-       {"0.05"}},
-      {"vline c / response=r stat=mean limits=both alpha=0.1; vline c / response=r stat=mean limits=upper "
-       "alpha=0.1",
-       {},
-       {}},
+      {"vline c / response=r stat=mean limits=both alpha=0.05; vline c / response=r stat=mean limits=both alpha=0.1", {"860-51"}, {"0.05"}},
+      {"vline c / response=r stat=mean limits=both alpha=0.1; vline c / response=r stat=mean limits=upper alpha=0.1", {}, {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     const std::string program = std::string("proc vumatrix data=d; panelby p; ") + c.statements + "; run;";

@@ -55,6 +55,7 @@ class ColorResponseTest : public MatrixPlotWriterTest {
 
 TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
   const Case cases[] = {
+      // clang-format off
       {"summarized chart, colour statistic of a response",
        "VBAR",
        [](TestStatement& s) {
@@ -76,13 +77,7 @@ TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
        {},
        "Cost",
        ""},
-      {"summarized chart, percent without a response",
-       "HBAR",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).number(kSummaryColorStat, 14); },
-       " X=Region Y=_FREQUENCY_ / ColorResponse=_PERCENT_",
-       {},
-       "Percent",
-       ""},
+      {"summarized chart, percent without a response", "HBAR", [](TestStatement& s) { s.variable(slot::x, kRegion).number(kSummaryColorStat, 14); }, " X=Region Y=_FREQUENCY_ / ColorResponse=_PERCENT_", {}, "Percent", ""},
       {"summarized chart, frequency without a response",
        "VBAR",
        [](TestStatement& s) {
@@ -158,13 +153,7 @@ TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
        {},
        "Frequency",
        ""},
-      {"heat map without colour options",
-       "HEATMAP",
-       [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); },
-       " X=Sales Y=Cost /",
-       {},
-       "Frequency",
-       ""},
+      {"heat map without colour options", "HEATMAP", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); }, " X=Sales Y=Cost /", {}, "Frequency", ""},
       {"basic bar coloured by percent drops the response",
        "VBARBASIC",
        [](TestStatement& s) {
@@ -189,13 +178,8 @@ TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
        {},
        "Sales",
        "Sales in k$"},
-      {"no colour options",
-       "SCATTER",
-       [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); },
-       " X=Sales Y=Cost /",
-       {},
-       "",
-       ""},
+      {"no colour options", "SCATTER", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); }, " X=Sales Y=Cost /", {}, "", ""},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

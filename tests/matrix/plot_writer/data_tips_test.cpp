@@ -71,16 +71,12 @@ TEST_F(DataTipsTest, CodedTipsOfBoxesHeatMapsAndBasicBars) {
     const char* written;
   };
   const Case cases[] = {
+      // clang-format off
       {"VBOX", opt::vbox::slot::tip, {8, 6}, " tip=( MEAN Q1) tiplabel=( MEAN=\"Average\")"},
-      {"HBOX",
-       opt::vbox::slot::tip,
-       {1, 2, 3, 4, 5, 7, 9},
-       " tip=( X N STD MIN MAX Q3 MEDIAN) tiplabel=( X=\"Average\")"},
-      {"HEATMAP",
-       opt::heatmap::slot::tip,
-       {3, 1},
-       " tip=( COLORRESPONSE X) tiplabel=( COLORRESPONSE=\"Average\")"},
+      {"HBOX", opt::vbox::slot::tip, {1, 2, 3, 4, 5, 7, 9}, " tip=( X N STD MIN MAX Q3 MEDIAN) tiplabel=( X=\"Average\")"},
+      {"HEATMAP", opt::heatmap::slot::tip, {3, 1}, " tip=( COLORRESPONSE X) tiplabel=( COLORRESPONSE=\"Average\")"},
       {"VBARBASIC", opt::vbarbasic::slot::tip, {2, 3}, " tip=( Y GROUP) tiplabel=( Y=\"Average\")"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keyword);

@@ -26,25 +26,21 @@ class LegendEntryNameTest : public MatrixPlotWriterTest {
 
 TEST_F(LegendEntryNameTest, NameGivenMadeOrLeftOut) {
   const WrittenCase cases[] = {
+      // clang-format off
       {"first scatter", "SCATTER", [](TestStatement&) {}, " NAME=\"SCATTER\";"},
       {"second scatter", "SCATTER", [](TestStatement&) {}, " NAME=\"SCATTER1\";"},
       {"third scatter", "SCATTER", [](TestStatement&) {}, " NAME=\"SCATTER2\";"},
       {"given name", "SERIES", [](TestStatement& s) { s.text(slot::name, "fit"); }, " NAME=\"fit\";"},
       {"curve label", "SERIES", [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel); }, ";"},
-      {"curve label and name", "SERIES",
-       [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).text(slot::name, "s"); }, " NAME=\"s\";"},
-      {"curve label text on a grouped plot", "SERIES",
-       [](TestStatement& s) { s.text(slot::curvelabel, "Trend").variable(slot::group, kRegion); },
-       " Group=Region NAME=\"SERIES\";"},
-      {"curve label of a polygon", "POLYGON", [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel); },
-       " NAME=\"POLYGON\";"},
+      {"curve label and name", "SERIES", [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).text(slot::name, "s"); }, " NAME=\"s\";"},
+      {"curve label text on a grouped plot", "SERIES", [](TestStatement& s) { s.text(slot::curvelabel, "Trend").variable(slot::group, kRegion); }, " Group=Region NAME=\"SERIES\";"},
+      {"curve label of a polygon", "POLYGON", [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel); }, " NAME=\"POLYGON\";"},
       {"lone histogram", "HISTOGRAM", [](TestStatement&) {}, ";"},
-      {"one of several histograms", "HISTOGRAM", [](TestStatement& s) { s.flag(opt::mark::histogram_scale); },
-       " NAME=\"HISTOGRAM\";"},
-      {"grouped histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::group, kRegion); },
-       " Group=Region NAME=\"HISTOGRAM1\";"},
+      {"one of several histograms", "HISTOGRAM", [](TestStatement& s) { s.flag(opt::mark::histogram_scale); }, " NAME=\"HISTOGRAM\";"},
+      {"grouped histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::group, kRegion); }, " Group=Region NAME=\"HISTOGRAM1\";"},
       {"block", "BLOCK", [](TestStatement&) {}, ";"},
       {"named block", "BLOCK", [](TestStatement& s) { s.text(slot::name, "b"); }, " NAME=\"b\";"},
+      // clang-format on
   };
   for (const WrittenCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -56,51 +56,38 @@ TEST_F(PlotRolesTest, RolesOfEveryPlotKind) {
     const char* written;
   };
   const Case cases[] = {
-      {"scatter", "SCATTER", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); },
-       " X=Sales Y=Cost"},
-      {"dot: categories on the vertical axis, no response", "DOT",
-       [](TestStatement& s) { s.variable(slot::x, kRegion); }, " Y=Region X=_FREQUENCY_"},
-      {"summarized bar with a response", "VBAR",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kCost); },
-       " X=Region Y=_Sum1_Cost_"},
+      // clang-format off
+      {"scatter", "SCATTER", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); }, " X=Sales Y=Cost"},
+      {"dot: categories on the vertical axis, no response", "DOT", [](TestStatement& s) { s.variable(slot::x, kRegion); }, " Y=Region X=_FREQUENCY_"},
+      {"summarized bar with a response", "VBAR", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kCost); }, " X=Region Y=_Sum1_Cost_"},
       {"line chart with a statistic", "HLINE",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion).variable(slot::y, kCost).number(opt::vbar::slot::stat, 2);
        },
        " X=Region Y=_Mean1_Cost_"},
-      {"histogram: analysis column by position", "HISTOGRAM",
-       [](TestStatement& s) { s.variable(slot::x, kSales); }, " Sales"},
+      {"histogram: analysis column by position", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales); }, " Sales"},
       {"fringe", "FRINGE", [](TestStatement& s) { s.variable(slot::x, kCost); }, " Cost"},
-      {"box", "VBOX", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kSales); },
-       " X=Region Y=Sales"},
-      {"pre-summarized bar", "HBARPARM",
-       [](TestStatement& s) { s.variable(slot::x, kShop).variable(slot::y, kSales); }, " X=Shop Y=Sales"},
-      {"block without a map", "BLOCK",
-       [](TestStatement& s) { s.variable(slot::x, kDay).variable(slot::block, kShop); }, " X=Day Block=Shop"},
+      {"box", "VBOX", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kSales); }, " X=Region Y=Sales"},
+      {"pre-summarized bar", "HBARPARM", [](TestStatement& s) { s.variable(slot::x, kShop).variable(slot::y, kSales); }, " X=Shop Y=Sales"},
+      {"block without a map", "BLOCK", [](TestStatement& s) { s.variable(slot::x, kDay).variable(slot::block, kShop); }, " X=Day Block=Shop"},
       {"band with variable limits along Y", "BAND",
        [](TestStatement& s) {
          s.variable(slot::x, kDay).variable(slot::upper, kSales).variable(slot::lower, kCost);
        },
        " X=Day LimitUpper=Sales LimitLower=Cost"},
-      {"band with number limits", "BAND",
-       [](TestStatement& s) { s.variable(slot::y, kDay).number(slot::upper, 5).number(slot::lower, 1); },
-       " Y=Day LimitUpper=5 LimitLower=1"},
+      {"band with number limits", "BAND", [](TestStatement& s) { s.variable(slot::y, kDay).number(slot::upper, 5).number(slot::lower, 1); }, " Y=Day LimitUpper=5 LimitLower=1"},
       {"line by numbers, slope missing", "LINEPARM",
        [](TestStatement& s) {
          s.number(slot::x, 1).number(slot::y, 2.5).number(slot::slope, module_missing_value());
        },
        " X=1 Y=2.5 slope=."},
-      {"ellipse without slope or origins", "ELLIPSEPARM",
-       [](TestStatement& s) { s.number(slot::semimajor, 2).variable(slot::semiminor, kCost); },
-       " slope=0 SemiMajor=2 SEMIMINOR=Cost XOrigin=0 YOrigin=0"},
+      {"ellipse without slope or origins", "ELLIPSEPARM", [](TestStatement& s) { s.number(slot::semimajor, 2).variable(slot::semiminor, kCost); }, " slope=0 SemiMajor=2 SEMIMINOR=Cost XOrigin=0 YOrigin=0"},
       {"ellipse with a missing slope", "ELLIPSEPARM",
        [](TestStatement& s) {
          s.number(slot::slope, module_missing_value()).number(slot::semimajor, 2).number(slot::semiminor, 1);
        },
        " slope=0 SemiMajor=2 SemiMinor=1 XOrigin=0 YOrigin=0"},
-      {"vector without origins", "VECTOR",
-       [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); },
-       " X=Sales Y=Cost XOrigin=0 YOrigin=0"},
+      {"vector without origins", "VECTOR", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); }, " X=Sales Y=Cost XOrigin=0 YOrigin=0"},
       {"vector with origins", "VECTOR",
        [](TestStatement& s) {
          s.variable(slot::x, kSales)
@@ -139,6 +126,7 @@ TEST_F(PlotRolesTest, RolesOfEveryPlotKind) {
          s.variable(slot::x, kSales).variable(slot::y, kCost).variable(slot::colorgroup, kShop);
        },
        " X=Sales Y=Cost colorGroup=Shop"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

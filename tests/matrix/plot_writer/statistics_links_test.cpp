@@ -47,9 +47,9 @@ class StatisticsLinksTest : public MatrixPlotWriterTest {
 
 TEST_F(StatisticsLinksTest, StatisticOptions) {
   const GroupCase cases[] = {
+      // clang-format off
       {"ellipse without a type", "ELLIPSE", [](TestStatement&) {}, " Type=Predicted", "Prediction Ellipse"},
-      {"ellipse of the mean", "ELLIPSE", [](TestStatement& s) { s.number(opt::ellipse::slot::type, 1); },
-       " Type=Mean", "Confidence Ellipse of the Mean"},
+      {"ellipse of the mean", "ELLIPSE", [](TestStatement& s) { s.number(opt::ellipse::slot::type, 1); }, " Type=Mean", "Confidence Ellipse of the Mean"},
       {"ellipse parameters", "ELLIPSEPARM", [](TestStatement&) {}, "", ""},
       {"box statistics", "VBOX",
        [](TestStatement& s) {
@@ -62,9 +62,7 @@ TEST_F(StatisticsLinksTest, StatisticOptions) {
              .number(slot::intboxwidth_unit, 1);
        },
        " Percentile=2 extreme=true spread=true labelFar=true boxWidth=0.4 intervalBoxWidth=10px", ""},
-      {"histogram scale and boundary", "HISTOGRAM",
-       [](TestStatement& s) { s.number(slot::scale, 3).number(slot::boundary, 2); },
-       " scale=proportion boundary=lower", ""},
+      {"histogram scale and boundary", "HISTOGRAM", [](TestStatement& s) { s.number(slot::scale, 3).number(slot::boundary, 2); }, " scale=proportion boundary=lower", ""},
       {"kernel", "DENSITY",
        [](TestStatement& s) {
          s.flag(opt::density::flag::type_kernel)
@@ -72,12 +70,10 @@ TEST_F(StatisticsLinksTest, StatisticOptions) {
              .number(density::type_kernel_weight, 2);
        },
        " kernel( c=0.5 weightFunction=quadratic)", "Kernel, c=0.5"},
-      {"kernel without parameters", "DENSITY",
-       [](TestStatement& s) { s.flag(opt::density::flag::type_kernel); }, " kernel()", "Kernel"},
+      {"kernel without parameters", "DENSITY", [](TestStatement& s) { s.flag(opt::density::flag::type_kernel); }, " kernel()", "Kernel"},
       {"normal", "DENSITY", [](TestStatement&) {}, " normal()", "Normal"},
-      {"normal with parameters", "DENSITY",
-       [](TestStatement& s) { s.number(density::type_normal_mu, 0).number(density::type_normal_sigma, 1); },
-       " normal( mu=0 sigma=1)", "Normal, (*ESC*){unicode mu}=0, (*ESC*){unicode sigma}=1"},
+      {"normal with parameters", "DENSITY", [](TestStatement& s) { s.number(density::type_normal_mu, 0).number(density::type_normal_sigma, 1); }, " normal( mu=0 sigma=1)", "Normal, (*ESC*){unicode mu}=0, (*ESC*){unicode sigma}=1"},
+      // clang-format on
   };
   expect_group({write_statistic_options, write_distribution_options}, cases, {}, leaves_label);
   EXPECT_TRUE(message_ids().empty());
@@ -152,22 +148,19 @@ TEST_F(StatisticsLinksTest, WeightAndFrequency) {
 
 TEST_F(StatisticsLinksTest, LinkModelBarWidthAndArrowheads) {
   const GroupCase cases[] = {
-      {"no arrowheads", "VECTOR",
-       [](TestStatement& s) { s.flag(opt::vector::flag::noarrowheads).number(slot::arrowheadshape, 3); },
-       " Arrowheads=false", ""},
+      // clang-format off
+      {"no arrowheads", "VECTOR", [](TestStatement& s) { s.flag(opt::vector::flag::noarrowheads).number(slot::arrowheadshape, 3); }, " Arrowheads=false", ""},
       {"vector direction", "VECTOR",
        [](TestStatement& s) {
          s.number(opt::vector::slot::arrowdirection, 3).number(slot::arrowheadshape, 2);
        },
        " ArrowheadShape=closed ArrowDirection=both", ""},
-      {"series position", "SERIES", [](TestStatement& s) { s.number(opt::series::slot::arrowheadpos, 2); },
-       " ArrowHeadPosition=end", ""},
-      {"series shape", "SERIES", [](TestStatement& s) { s.number(slot::arrowheadshape, 1); },
-       " ArrowheadShape=open", ""},
+      {"series position", "SERIES", [](TestStatement& s) { s.number(opt::series::slot::arrowheadpos, 2); }, " ArrowHeadPosition=end", ""},
+      {"series shape", "SERIES", [](TestStatement& s) { s.number(slot::arrowheadshape, 1); }, " ArrowheadShape=open", ""},
       {"bar width", "VBAR", [](TestStatement& s) { s.number(slot::barwidth, 0.85); }, " barwidth=0.85", ""},
-      {"model name", "BAND", [](TestStatement& s) { s.text(opt::band::slot::modelname, "fit \"1\""); },
-       " modelName=\"fit (*ESC*){unicode '0022'x}1(*ESC*){unicode '0022'x}\"", ""},
+      {"model name", "BAND", [](TestStatement& s) { s.text(opt::band::slot::modelname, "fit \"1\""); }, " modelName=\"fit (*ESC*){unicode '0022'x}1(*ESC*){unicode '0022'x}\"", ""},
       {"link", "SCATTER", [](TestStatement& s) { s.variable(slot::url, kShop); }, " URL=Shop", ""},
+      // clang-format on
   };
   expect_group({write_url_link, write_model_name, write_bar_width, write_arrowheads}, cases, {},
                leaves_label);

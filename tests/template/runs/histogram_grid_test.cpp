@@ -78,28 +78,24 @@ const Histogram kMass{"mass"}, kFlipper{"flipper"}, kMassOnGrid{"mass", true},
     kFlipperOnGrid{"flipper", true};
 
 const GridCase kCases[] = {
+    // clang-format off
     // The hidden histogram of flipper lengths wants its automatic bins, body masses theirs 1200
     // wide: nothing is shared.
     {"density flipper; histogram mass / binwidth=1200;", {kFlipper, kMass}, {kFlipper, kMass}},
     {"density flipper / scale=percent; histogram mass;", {kFlipper, kMass}, {kFlipper, kMass}},
     // One variable: a count, a start with a width and the density's hidden histogram each want
     // another layout; none is paired with another's count.
-    {"density mass; histogram mass / nbins=20; histogram mass / binstart=2650 binwidth=100;",
-     {kMass, kMass, {"mass", false, true}},
-     {kMass, kMass, {"mass", false, true}}},
+    {"density mass; histogram mass / nbins=20; histogram mass / binstart=2650 binwidth=100;", {kMass, kMass, {"mass", false, true}}, {kMass, kMass, {"mass", false, true}}},
     {"histogram mass / nbins=40; histogram mass / binwidth=25;", {kMass, kMass}, {kMass, kMass}},
     // The count's layout holds every mass: the histogram without options takes it.
     {"histogram mass; histogram mass / nbins=5;", {kMassOnGrid, kMassOnGrid}, {kMassOnGrid, kMassOnGrid}},
     // A start above every flipper length holds none; the masses keep their own count per cell.
-    {"histogram flipper / binstart=250; histogram mass / nbins=2;",
-     {{"flipper", false, true, false}, kMass},
-     {{"flipper", false, true, false}, kMass}},
+    {"histogram flipper / binstart=250; histogram mass / nbins=2;", {{"flipper", false, true, false}, kMass}, {{"flipper", false, true, false}, kMass}},
     // The density's hidden histogram and the histogram of its variable share one layout; the
     // single cell's hidden histogram takes no shared bins and lays its own in each BY group.
     {"density flipper; histogram flipper;", {kFlipperOnGrid, kFlipperOnGrid}, {kFlipper, kFlipperOnGrid}},
-    {"density flipper; histogram flipper / nbins=6;",
-     {kFlipperOnGrid, kFlipperOnGrid},
-     {kFlipper, kFlipperOnGrid}},
+    {"density flipper; histogram flipper / nbins=6;", {kFlipperOnGrid, kFlipperOnGrid}, {kFlipper, kFlipperOnGrid}},
+    // clang-format on
 };
 
 struct Procedure {

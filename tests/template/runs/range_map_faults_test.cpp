@@ -29,18 +29,12 @@ struct PlotCase {
 };
 
 constexpr PlotCase kPlots[] = {
-    {"proc vuchart data=d rattrmap=bad; scatter x=x y=y / colorresponse=y rattrid=Heat;",
-     "ScatterPlot X=x Y=y / subpixel=off primary=true LegendLabel=\"y\" MarkerColorGradient=y "
-     "NAME=\"SCATTER\";"},
-    {"proc vumatrix data=d rattrmap=bad; panelby p; scatter x=x y=y / colorresponse=y rattrid=Heat;",
-     "ScatterPlot X=x Y=y / subpixel=off primary=true LegendLabel=\"y\" MarkerColorGradient=y "
-     "NAME=\"SCATTER\";"},
-    {"proc vuchart data=d rattrmap=bad; heatmapparm x=g y=p colorresponse=y / rattrid=Heat;",
-     "HeatMapParm X=g Y=p ColorResponse=y / xBinAxis=false yBinAxis=false primary=true "
-     "NAME=\"HEATMAPPARM\";"},
-    {"proc vumatrix data=d rattrmap=bad; panelby p; heatmapparm x=g y=p colorresponse=y / rattrid=Heat;",
-     "HeatMapParm X=g Y=p ColorResponse=y / xBinAxis=false yBinAxis=false primary=true "
-     "NAME=\"HEATMAPPARM\";"},
+    // clang-format off
+    {"proc vuchart data=d rattrmap=bad; scatter x=x y=y / colorresponse=y rattrid=Heat;", "ScatterPlot X=x Y=y / subpixel=off primary=true LegendLabel=\"y\" MarkerColorGradient=y NAME=\"SCATTER\";"},
+    {"proc vumatrix data=d rattrmap=bad; panelby p; scatter x=x y=y / colorresponse=y rattrid=Heat;", "ScatterPlot X=x Y=y / subpixel=off primary=true LegendLabel=\"y\" MarkerColorGradient=y NAME=\"SCATTER\";"},
+    {"proc vuchart data=d rattrmap=bad; heatmapparm x=g y=p colorresponse=y / rattrid=Heat;", "HeatMapParm X=g Y=p ColorResponse=y / xBinAxis=false yBinAxis=false primary=true NAME=\"HEATMAPPARM\";"},
+    {"proc vumatrix data=d rattrmap=bad; panelby p; heatmapparm x=g y=p colorresponse=y / rattrid=Heat;", "HeatMapParm X=g Y=p ColorResponse=y / xBinAxis=false yBinAxis=false primary=true NAME=\"HEATMAPPARM\";"},
+    // clang-format on
 };
 
 class RangeMapFaultTest : public ProgramTest {

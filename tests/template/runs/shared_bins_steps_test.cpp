@@ -41,6 +41,7 @@ struct BinCase {
 };
 
 const BinCase kCases[] = {
+    // clang-format off
     // Two variables: the layout joined over both, 8 values over 1 to 80, is 3 bins of 26.3
     // rounded to 25, midpoints from 0 (edges -12.5 to 87.5), which puts every u in one bar:
     // nothing is shared, each takes the automatic bins of its values in each cell.
@@ -62,14 +63,10 @@ const BinCase kCases[] = {
       {{{7.5, 22.5, 37.5}, {1, 1, 2}}, {{52.5, 67.5, 82.5}, {1, 2, 1}}}}},
     // Both counts are their own; the starts and widths they call for differ: each cell
     // divides its own range.
-    {"two own counts",
-     "histogram u / nbins=2; histogram v / nbins=2;",
-     {{{{1.75, 3.25}, {2, 2}}, {{5.75, 7.25}, {2, 2}}}, {{{17.5, 32.5}, {2, 2}}, {{57.5, 72.5}, {2, 2}}}}},
+    {"two own counts", "histogram u / nbins=2; histogram v / nbins=2;", {{{{1.75, 3.25}, {2, 2}}, {{5.75, 7.25}, {2, 2}}}, {{{17.5, 32.5}, {2, 2}}, {{57.5, 72.5}, {2, 2}}}}},
     // The count's layout, 2 bins of 3.5 from 2.75 over 1 to 8, holds every u: the histogram
     // without options draws it too, one grid in both cells.
-    {"a count beside no options of its variable",
-     "histogram u; histogram u / nbins=2;",
-     {{{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}, {{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}}},
+    {"a count beside no options of its variable", "histogram u; histogram u / nbins=2;", {{{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}, {{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}}},
     // The start's layout, 5 bins of 2 from 1 (8 on the edge 8 opens the fifth), likewise.
     {"a start beside no options of its variable",
      "histogram u / binstart=1; histogram u;",
@@ -113,18 +110,12 @@ const BinCase kCases[] = {
     {"an own count alone", "histogram u / nbins=2;", {{{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}}},
     // A start alone takes the automatic width of 1 to 8, 2, and the count that reaches 8
     // from edge 0: on the edge 8 it opens a fifth bin.
-    {"an own start alone",
-     "histogram u / binstart=1;",
-     {{{{1, 3, 5, 7, 9}, {1, 2, 1, 0, 0}}, {{1, 3, 5, 7, 9}, {0, 0, 1, 2, 1}}}}},
+    {"an own start alone", "histogram u / binstart=1;", {{{{1, 3, 5, 7, 9}, {1, 2, 1, 0, 0}}, {{1, 3, 5, 7, 9}, {0, 0, 1, 2, 1}}}}},
     // A width alone: from 1 + 1, four bins reach 8.
-    {"an own width alone",
-     "histogram u / binwidth=2;",
-     {{{{2, 4, 6, 8}, {2, 2, 0, 0}}, {{2, 4, 6, 8}, {0, 0, 2, 2}}}}},
+    {"an own width alone", "histogram u / binwidth=2;", {{{{2, 4, 6, 8}, {2, 2, 0, 0}}, {{2, 4, 6, 8}, {0, 0, 2, 2}}}}},
     // Under UPPER the smallest value's bin has it on its upper edge: from 1 - 1, (-1, 1], to
     // (7, 9].
-    {"an own width alone, edges to the bin below",
-     "histogram u / binwidth=2 boundary=upper;",
-     {{{{0, 2, 4, 6, 8}, {1, 2, 1, 0, 0}}, {{0, 2, 4, 6, 8}, {0, 0, 1, 2, 1}}}}},
+    {"an own width alone, edges to the bin below", "histogram u / binwidth=2 boundary=upper;", {{{{0, 2, 4, 6, 8}, {1, 2, 1, 0, 0}}, {{0, 2, 4, 6, 8}, {0, 0, 1, 2, 1}}}}},
     // Decimal widths: the edges 0, 0.5, ... 2.5 hold the values exactly, each in the bin its
     // boundary gives it: under LOWER from [0, 0.5) to [2.5, 3), under UPPER from (-0.5, 0] to
     // (2, 2.5].
@@ -136,6 +127,7 @@ const BinCase kCases[] = {
      "histogram p / binwidth=0.5 boundary=upper scale=count;",
      {{{{-0.25, 0.25, 0.75, 1.25, 1.75, 2.25}, {1, 2, 1, 0, 0, 0}},
        {{-0.25, 0.25, 0.75, 1.25, 1.75, 2.25}, {0, 1, 0, 1, 1, 1}}}}},
+    // clang-format on
 };
 
 const char* const kProcedures[] = {
@@ -217,6 +209,7 @@ TEST_F(SharedBinStepTest, ADensitysHiddenHistogramTakesTheSharedBinsInPanels) {
   };
   const std::vector<Bins> own_u = {{{0.75, 2.25, 3.75}, {1, 1, 2}}, {{5.25, 6.75, 8.25}, {1, 2, 1}}};
   const HiddenCase cases[] = {
+      // clang-format off
       // Panels: joined over u and w, 4 bins of 4 from 2. BY groups: w's own automatic bins, 8
       // values over 3 to 13: 3 bins of 3.33 rounded to 3, midpoints from 4.5; 5 half widths to
       // 12 leave 1.5 below and 1 above, so the start moves down to 3: 4 bins, edges 1.5 to 13.5.
@@ -232,9 +225,8 @@ TEST_F(SharedBinStepTest, ADensitysHiddenHistogramTakesTheSharedBinsInPanels) {
       // 3 bins of 8 from 5 gather every u in one bar: in panels the hidden histogram bins by
       // itself, and so the count and start lay their width in each cell (8 over 1 to 4, 1.2
       // over 5 to 8); in BY groups nothing else takes the dynamics and the 3 bins of 8 are shared.
-      {"density u; histogram u / nbins=3 binstart=5;",
-       {own_u, {{{5, 13, 21}, {4, 0, 0}}, {{5, 6.2, 7.4}, {1, 1, 2}}}},
-       {own_u, {{{5, 13, 21}, {4, 0, 0}}, {{5, 13, 21}, {4, 0, 0}}}}},
+      {"density u; histogram u / nbins=3 binstart=5;", {own_u, {{{5, 13, 21}, {4, 0, 0}}, {{5, 6.2, 7.4}, {1, 1, 2}}}}, {own_u, {{{5, 13, 21}, {4, 0, 0}}, {{5, 13, 21}, {4, 0, 0}}}}},
+      // clang-format on
   };
   for (const char* procedure : kProcedures) {
     const bool panels = std::string_view(procedure).find("vumatrix") != std::string_view::npos;

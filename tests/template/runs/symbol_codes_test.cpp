@@ -14,24 +14,20 @@ struct SymbolRunCase {
 };
 
 constexpr SymbolRunCase kRuns[] = {
+    // clang-format off
     // Stopped by a plot writer before the symbol statement.
     {"proc vuchart data=d; vbox g; symbolchar name=s char='03b1'x; run;", 112},
     {"proc vumatrix data=d; panelby g; vbox g; symbolchar name=s char='03b1'x; run;", 112},
     // A parse error after the symbol statement.
     {"proc vuchart data=d; symbolchar name=s char='03b1'x; scatter x=x y=y / nosuchoption; run;", 112},
-    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'x; scatter x=x y=y / nosuchoption; run;",
-     112},
+    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'x; scatter x=x y=y / nosuchoption; run;", 112},
     // A parse error in the symbol statement itself, after its code: the parser drops it.
     {"proc vuchart data=d; symbolchar name=s char='03b1'x nosuchoption; scatter x=x y=y; run;", 112},
-    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'x nosuchoption; scatter x=x y=y; run;",
-     112},
+    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'x nosuchoption; scatter x=x y=y; run;", 112},
     // Written: the writer frees it.
-    {"proc vuchart data=d; symbolchar name=s char='03b1'x; scatter x=x y=y / markerattrs=(symbol=s); run;",
-     0},
-    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'x; scatter x=x y=y / "
-     "markerattrs=(symbol=s); "
-     "run;",
-     0},
+    {"proc vuchart data=d; symbolchar name=s char='03b1'x; scatter x=x y=y / markerattrs=(symbol=s); run;", 0},
+    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'x; scatter x=x y=y / markerattrs=(symbol=s); run;", 0},
+    // clang-format on
 };
 
 class SymbolCodeTest : public ProgramTest {

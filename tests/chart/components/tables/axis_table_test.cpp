@@ -89,26 +89,16 @@ TEST_F(AxisTableTest, InsideTablesTakeTheirSideAndOpacity) {
     std::string expected;
   };
   const Case cases[] = {
-      {"xaxistable v y / location=inside;", 0, 0,
-       "InnerMargin / align=bottom opaque=true;  AxisTable Value=v X=x / labelPosition=min Display=(Label);"
-       " AxisTable Value=y X=x / labelPosition=min Display=(Label); EndInnerMargin;"},
-      {"yaxistable v / location=inside y2axis separator;", 0, 0,
-       "InnerMargin / align=left opaque=true Separator=true;  AxisTable Value=v Y=y / labelPosition=max"
-       " yaxis=y2 Display=(Label); EndInnerMargin;"},
+      // clang-format off
+      {"xaxistable v y / location=inside;", 0, 0, "InnerMargin / align=bottom opaque=true;  AxisTable Value=v X=x / labelPosition=min Display=(Label); AxisTable Value=y X=x / labelPosition=min Display=(Label); EndInnerMargin;"},
+      {"yaxistable v / location=inside y2axis separator;", 0, 0, "InnerMargin / align=left opaque=true Separator=true;  AxisTable Value=v Y=y / labelPosition=max yaxis=y2 Display=(Label); EndInnerMargin;"},
       // Colour bands along the table's axis show through it.
-      {"xaxistable v / location=inside x2axis;", 1, 0,
-       "InnerMargin / align=top;  AxisTable Value=v X=x / labelPosition=min xaxis=x2 Display=(Label);"
-       " EndInnerMargin;"},
-      {"xaxistable v / location=inside;", 0, 1,
-       "InnerMargin / align=bottom opaque=true;  AxisTable Value=v X=x / labelPosition=min Display=(Label);"
-       " EndInnerMargin;"},
+      {"xaxistable v / location=inside x2axis;", 1, 0, "InnerMargin / align=top;  AxisTable Value=v X=x / labelPosition=min xaxis=x2 Display=(Label); EndInnerMargin;"},
+      {"xaxistable v / location=inside;", 0, 1, "InnerMargin / align=bottom opaque=true;  AxisTable Value=v X=x / labelPosition=min Display=(Label); EndInnerMargin;"},
       // A given POSITION names the side, and the side's axis decides the opacity.
-      {"yaxistable v / location=inside position=left;", 1, 0,
-       "InnerMargin / align=left opaque=true;  AxisTable Value=v Y=y / labelPosition=max Display=(Label);"
-       " EndInnerMargin;"},
-      {"xaxistable v / location=inside position=top x=g;", 0, 0,
-       "InnerMargin / align=top opaque=true;  AxisTable Value=v X=g / labelPosition=min Display=(Label);"
-       " EndInnerMargin;"},
+      {"yaxistable v / location=inside position=left;", 1, 0, "InnerMargin / align=left opaque=true;  AxisTable Value=v Y=y / labelPosition=max Display=(Label); EndInnerMargin;"},
+      {"xaxistable v / location=inside position=top x=g;", 0, 0, "InnerMargin / align=top opaque=true;  AxisTable Value=v X=g / labelPosition=min Display=(Label); EndInnerMargin;"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -234,35 +224,16 @@ TEST_F(AxisTableTest, OptionGroupsInTheirOrder) {
     Messages messages;
   };
   const Case cases[] = {
-      {"xaxistable v / location=inside title='Head' classdisplay=cluster nomissingchar nomissingclass"
-       " droponmissing class=g classorder=descending stat=median name='T1' label='Lbl'",
-       " classdisplay=cluster showMissing=false includeMissingClass=false droponmissing=true"
-       " HeaderLabel=\"Head\" labelPosition=min Class=g classorder=descending stat=sum NAME=\"T1\""
-       " Display=( Header Label Values) Label=\"Lbl\"",
-       {"854-101"}},
-      {"xaxistable v / location=inside stat=mean nolabel labelpos=right",
-       " labelPosition=max stat=mean Display=(Values)",
-       {}},
-      {"xaxistable lab / location=inside stat=median label",
-       " labelPosition=min Display=( Label Values)",
-       {}},
-      {"xaxistable v / location=inside valueattrs=(weight=bold) labelattrs=GraphDataText(size=8pt)"
-       " titleattrs=GraphTitleText",
-       " labelPosition=min HeaderLabelAttrs=GraphTitleText LabelAttrs=GraphDataText( Size=8pt )"
-       " ValueAttrs=( Weight=bold ) Display=(Label)",
-       {}},
-      {"yaxistable v / location=inside valuehalign=right valuejustify=center labelhalign=left"
-       " labeljustify=right titlehalign=center titlejustify=left indent=2 pad=5px pad=(left=2)",
-       " labelPosition=max ValueHalign=Right ValueJustify=Center LabelHalign=Left LabelJustify=Right"
-       " TitleHalign=Center TitleJustify=Left Indent=2 pad=5px Display=(Label)",
-       {}},
-      {"yaxistable v / location=inside pad=(left=2 right=3pt) indentweight=y",
-       " labelPosition=max indentWeight=y pad=( left=2 right=3pt) Display=(Label)",
-       {}},
-      {"xaxistable v / location=inside colorgroup=g attrid=A",
-       " labelPosition=min colorGroup=g Display=(Label)",
-       {}},
+      // clang-format off
+      {"xaxistable v / location=inside title='Head' classdisplay=cluster nomissingchar nomissingclass droponmissing class=g classorder=descending stat=median name='T1' label='Lbl'", " classdisplay=cluster showMissing=false includeMissingClass=false droponmissing=true HeaderLabel=\"Head\" labelPosition=min Class=g classorder=descending stat=sum NAME=\"T1\" Display=( Header Label Values) Label=\"Lbl\"", {"854-101"}},
+      {"xaxistable v / location=inside stat=mean nolabel labelpos=right", " labelPosition=max stat=mean Display=(Values)", {}},
+      {"xaxistable lab / location=inside stat=median label", " labelPosition=min Display=( Label Values)", {}},
+      {"xaxistable v / location=inside valueattrs=(weight=bold) labelattrs=GraphDataText(size=8pt) titleattrs=GraphTitleText", " labelPosition=min HeaderLabelAttrs=GraphTitleText LabelAttrs=GraphDataText( Size=8pt ) ValueAttrs=( Weight=bold ) Display=(Label)", {}},
+      {"yaxistable v / location=inside valuehalign=right valuejustify=center labelhalign=left labeljustify=right titlehalign=center titlejustify=left indent=2 pad=5px pad=(left=2)", " labelPosition=max ValueHalign=Right ValueJustify=Center LabelHalign=Left LabelJustify=Right TitleHalign=Center TitleJustify=Left Indent=2 pad=5px Display=(Label)", {}},
+      {"yaxistable v / location=inside pad=(left=2 right=3pt) indentweight=y", " labelPosition=max indentWeight=y pad=( left=2 right=3pt) Display=(Label)", {}},
+      {"xaxistable v / location=inside colorgroup=g attrid=A", " labelPosition=min colorGroup=g Display=(Label)", {}},
       {"xaxistable v / location=inside textgroup=g", " labelPosition=min Display=(Label)", {"854-109"}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -284,13 +255,13 @@ TEST_F(AxisTableTest, GroupsThroughTheAttributeMapDataSet) {
     Messages messages;
   };
   const Case cases[] = {
-      {"colorgroup=g attrid=MAPA textgroup=g",
-       " labelPosition=min colorGroup=MAPA_G textGroup=MAPA_G Display=(Label)",
-       {}},
+      // clang-format off
+      {"colorgroup=g attrid=MAPA textgroup=g", " labelPosition=min colorGroup=MAPA_G textGroup=MAPA_G Display=(Label)", {}},
       // An identifier the data set does not hold: the colour group falls back to the
       // variable, the text group is left out.
       {"colorgroup=g attrid=NOPE", " labelPosition=min colorGroup=g Display=(Label)", {"854-80"}},
       {"textgroup=g textgroupid=NOPE attrid=MAPA", " labelPosition=min Display=(Label)", {"854-80"}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);

@@ -27,6 +27,7 @@ using StatementWritersTest = AnnotationTest;
 
 TEST_F(StatementWritersTest, ShapesWritePositionsThenCheckedOptionsInTheirGroups) {
   const WriterCase cases[] = {
+      // clang-format off
       {"the rectangle of the example",
        anno_write_draw_rectangle,
        {{C::X1, number(10)},
@@ -113,14 +114,8 @@ TEST_F(StatementWritersTest, ShapesWritePositionsThenCheckedOptionsInTheirGroups
         {C::X2, number(2)},
         {C::Y2, number(3)}},
        " DrawLine Y1=1 X2=2 Y2=3 X1=\"A\" /;"},
-      {"the numeric X1 wins over the character one",
-       anno_write_draw_line,
-       {{C::X1, number(3)}, {C::XC1, text("A")}, {C::Y1, number(1)}, {C::X2, number(2)}, {C::Y2, number(3)}},
-       " DrawLine X1=3 Y1=1 X2=2 Y2=3 /;"},
-      {"character coordinates are escaped",
-       anno_write_draw_line,
-       {{C::XC1, text("R&D")}, {C::YC1, text("50%")}, {C::XC2, text("say \"x\"")}, {C::YC2, text("b")}},
-       ""},  // expected text built below
+      {"the numeric X1 wins over the character one", anno_write_draw_line, {{C::X1, number(3)}, {C::XC1, text("A")}, {C::Y1, number(1)}, {C::X2, number(2)}, {C::Y2, number(3)}}, " DrawLine X1=3 Y1=1 X2=2 Y2=3 /;"},
+      {"character coordinates are escaped", anno_write_draw_line, {{C::XC1, text("R&D")}, {C::YC1, text("50%")}, {C::XC2, text("say \"x\"")}, {C::YC2, text("b")}}, ""},  // expected text built below
       {"a style element alone has no parentheses",
        anno_write_draw_line,
        {{C::X1, number(0)},
@@ -155,10 +150,7 @@ TEST_F(StatementWritersTest, ShapesWritePositionsThenCheckedOptionsInTheirGroups
         {C::Direction, text("out")}},
        " DrawArrow X1=1 Y1=2 X2=3 Y2=4 / DRAWSPACE=DATAVALUE lineAttrs=( COLOR=red THICKNESS=2)"
        " ARROWHEADSCALE=0.5 ARROWHEADSHAPE=FILLED ARROWHEADDIRECTION=out;"},
-      {"a polygon's transparency without a fill colour stands alone",
-       anno_write_begin_polygon,
-       {{C::X1, number(1)}, {C::Y1, number(2)}, {C::FillTransparency, number(0.5)}},
-       " BeginPolygon X=1 Y=2 / TRANSPARENCY=0.5;"},
+      {"a polygon's transparency without a fill colour stands alone", anno_write_begin_polygon, {{C::X1, number(1)}, {C::Y1, number(2)}, {C::FillTransparency, number(0.5)}}, " BeginPolygon X=1 Y=2 / TRANSPARENCY=0.5;"},
       {"a polygon with fill and outline",
        anno_write_begin_polygon,
        {{C::X1, number(1)},
@@ -178,18 +170,10 @@ TEST_F(StatementWritersTest, ShapesWritePositionsThenCheckedOptionsInTheirGroups
         {C::LineColor, text("blue")},
         {C::DrawSpace, text("DATAVALUE")}},
        " BeginPolyline X=-1 Y=\"Q1\" / lineAttrs=( COLOR=blue) DRAWSPACE=DATAVALUE;"},
-      {"a vertex writes its spaces bare",
-       anno_write_draw_vertex,
-       {{C::X1, number(1)}, {C::Y1, number(2)}, {C::X1Space, text("DATAVALUE")}, {C::LineColor, text("red")}},
-       " Draw X=1 Y=2 / XSPACE=DATAVALUE;"},
-      {"a vertex without options",
-       anno_write_draw_vertex,
-       {{C::X1, number(1)}, {C::Y1, number(2)}},
-       " Draw X=1 Y=2 /;"},
-      {"data values near 2e9 are written exactly",
-       anno_write_draw_vertex,
-       {{C::X1, number(1999999999)}, {C::Y1, number(1960000123.5)}},
-       " Draw X=1999999999 Y=1960000123.5 /;"},
+      {"a vertex writes its spaces bare", anno_write_draw_vertex, {{C::X1, number(1)}, {C::Y1, number(2)}, {C::X1Space, text("DATAVALUE")}, {C::LineColor, text("red")}}, " Draw X=1 Y=2 / XSPACE=DATAVALUE;"},
+      {"a vertex without options", anno_write_draw_vertex, {{C::X1, number(1)}, {C::Y1, number(2)}}, " Draw X=1 Y=2 /;"},
+      {"data values near 2e9 are written exactly", anno_write_draw_vertex, {{C::X1, number(1999999999)}, {C::Y1, number(1960000123.5)}}, " Draw X=1999999999 Y=1960000123.5 /;"},
+      // clang-format on
   };
   for (const WriterCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -395,27 +379,13 @@ TEST_F(StatementWritersTest, ARefusedPositionDropsTheRowWithItsOwnMessage) {
     std::vector<std::string> row_left_out;  // the arguments of the row's message
   };
   const PositionCase cases[] = {
+      // clang-format off
       // A value of the wrong type is none, as the driver reads its column as absent.
-      {"character X1",
-       anno_write_draw_line,
-       {{C::X1, text("a")}, {C::Y1, one}, {C::X2, one}, {C::Y2, one}},
-       {"854-70"},
-       {"LINE", "1", "X1"}},
-      {"numeric XC2 without X2",
-       anno_write_draw_arrow,
-       {{C::X1, one}, {C::Y1, one}, {C::Y2, one}, {C::XC2, number(4)}},
-       {"854-70"},
-       {"ARROW", "1", "X2"}},
-      {"width 0",
-       anno_write_draw_rectangle,
-       {{C::X1, one}, {C::Y1, one}, {C::Width, number(0)}, {C::Height, one}},
-       {"854-242"},
-       {"RECTANGLE", "1", "WIDTH", "0"}},
-      {"negative height",
-       anno_write_draw_oval,
-       {{C::X1, one}, {C::Y1, one}, {C::Width, one}, {C::Height, number(-2)}},
-       {"854-242"},
-       {"OVAL", "1", "HEIGHT", "-2"}},
+      {"character X1", anno_write_draw_line, {{C::X1, text("a")}, {C::Y1, one}, {C::X2, one}, {C::Y2, one}}, {"854-70"}, {"LINE", "1", "X1"}},
+      {"numeric XC2 without X2", anno_write_draw_arrow, {{C::X1, one}, {C::Y1, one}, {C::Y2, one}, {C::XC2, number(4)}}, {"854-70"}, {"ARROW", "1", "X2"}},
+      {"width 0", anno_write_draw_rectangle, {{C::X1, one}, {C::Y1, one}, {C::Width, number(0)}, {C::Height, one}}, {"854-242"}, {"RECTANGLE", "1", "WIDTH", "0"}},
+      {"negative height", anno_write_draw_oval, {{C::X1, one}, {C::Y1, one}, {C::Width, one}, {C::Height, number(-2)}}, {"854-242"}, {"OVAL", "1", "HEIGHT", "-2"}},
+      // clang-format on
   };
   for (const PositionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -437,9 +407,8 @@ TEST_F(StatementWritersTest, ImagesQuoteTheirFileAsItStands) {
     Messages messages = {};
   };
   const ImageCase cases[] = {
-      {"size and unit",
-       {{C::Image, text("logo.png")}, {C::Width, number(2)}, {C::WidthUnit, text("PIXEL")}},
-       " DrawImage \"logo.png\" / WIDTH=2 SIZEUNIT=PIXEL;"},
+      // clang-format off
+      {"size and unit", {{C::Image, text("logo.png")}, {C::Width, number(2)}, {C::WidthUnit, text("PIXEL")}}, " DrawImage \"logo.png\" / WIDTH=2 SIZEUNIT=PIXEL;"},
       {"every option",
        {{C::Image, text("c:\\img\\50%&more.png")},
         {C::XC1, text("Q&A")},
@@ -466,6 +435,7 @@ TEST_F(StatementWritersTest, ImagesQuoteTheirFileAsItStands) {
       {"a file with a quote is not drawn", {{C::Image, text("a\"b.png")}}, "", {"854-243"}},
       {"a blank file is not drawn", {{C::Image, text("")}}, "", {"854-70"}},
       {"no file", {{C::Width, number(2)}}, "", {"854-70"}},
+      // clang-format on
   };
   for (const ImageCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -40,6 +40,7 @@ struct RangeCase {
 TEST_F(RangeMapTest, EveryBoundFormAndMessage) {
   refer(state_.range_attr_vars, "Y", "R_Y");
   const RangeCase cases[] = {
+      // clang-format off
       {"MIN,MAX,excludemin,COLOR", "0,10,1,red", "", "Range 0<-10 / rangeColor=red;", {}},
       {"MIN,MAX", "_min_,_MAX_", "", "Range min -max  /;", {}},
       {"MIN,MAX", "_NegMax_,_maxabs_", "", "Range negmax -maxabs  /;", {}},
@@ -69,61 +70,26 @@ TEST_F(RangeMapTest, EveryBoundFormAndMessage) {
       // (a range that runs down, named as such)
       {"MIN,MAX", "0.30000000000000004,1e-300", "", "Range 0.30000000000000004-1e-300 /;", {"854-244"}},
       {"MIN,MAX", "0.30000000000000004,1", kMinText, "Range 0.30000000000000004-1 /;", {}},
-      {"MIN,MAX,COLORMODEL1,COLORMODEL2",
-       "0,1,white,red",
-       "",
-       "Range 0-1 / rangecolormodel=(white red );",
-       {}},
+      {"MIN,MAX,COLORMODEL1,COLORMODEL2", "0,1,white,red", "", "Range 0-1 / rangecolormodel=(white red );", {}},
       {"MIN,MAX,colormodel1,COLORMODEL3", "0,1,white,red", "", "Range 0-1 / rangecolormodel=(white );", {}},
-      {"MIN,MAX,COLORMODEL1,COLORMODEL2,COLORMODELSTYLE",
-       "0,1,,red,ThreeColorRamp",
-       R"({"variables": {"COLORMODEL1": {"type": "character"}}})",
-       "Range 0-1 /;",
-       {}},
-      {"MIN,MAX,COLORMODELSTYLE,ALTCOLORMODELSTYLE",
-       "0,1,ThreeColorRamp,TwoColorRamp",
-       "",
-       "Range 0-1 / rangecolorModel=ThreeColorRamp rangeAltColorModel=TwoColorRamp;",
-       {}},
-      {"MIN,MAX,ALTCOLORMODEL1,ALTCOLORMODEL2,ALTCOLOR,COLOR",
-       "0,1,cyan,blue,gray,CX102030",
-       "",
-       "Range 0-1 / rangealtcolormodel=(cyan blue ) rangeColor=CX102030 RangeAltColor=gray;",
-       {}},
+      {"MIN,MAX,COLORMODEL1,COLORMODEL2,COLORMODELSTYLE", "0,1,,red,ThreeColorRamp", R"({"variables": {"COLORMODEL1": {"type": "character"}}})", "Range 0-1 /;", {}},
+      {"MIN,MAX,COLORMODELSTYLE,ALTCOLORMODELSTYLE", "0,1,ThreeColorRamp,TwoColorRamp", "", "Range 0-1 / rangecolorModel=ThreeColorRamp rangeAltColorModel=TwoColorRamp;", {}},
+      {"MIN,MAX,ALTCOLORMODEL1,ALTCOLORMODEL2,ALTCOLOR,COLOR", "0,1,cyan,blue,gray,CX102030", "", "Range 0-1 / rangealtcolormodel=(cyan blue ) rangeColor=CX102030 RangeAltColor=gray;", {}},
       // A colour that is one word of the template, a name or a code of eight digits, is written
       // as given; any other is written as its colour code, an unknown one gray with its message.
-      {"MIN,MAX,COLOR,ALTCOLOR",
-       "0,1,00000000,80FF0000",
-       R"({"variables": {"COLOR": {"type": "character"}}})",
-       "Range 0-1 / rangeColor=00000000 RangeAltColor=80FF0000;",
-       {}},
+      {"MIN,MAX,COLOR,ALTCOLOR", "0,1,00000000,80FF0000", R"({"variables": {"COLOR": {"type": "character"}}})", "Range 0-1 / rangeColor=00000000 RangeAltColor=80FF0000;", {}},
       {"MIN,MAX,COLOR", "0,1,light blue", "", "Range 0-1 / rangeColor=CX5757FF;", {}},
-      {"MIN,MAX,COLORMODEL1,COLORMODEL2,COLORMODEL3,ALTCOLOR",
-       "0,1,very light blue,dark-red,light_green,dark red",
-       "",
-       "Range 0-1 / rangecolormodel=(CXA8A8FF CXBD0000 light_green ) RangeAltColor=CXBD0000;",
-       {}},
+      {"MIN,MAX,COLORMODEL1,COLORMODEL2,COLORMODEL3,ALTCOLOR", "0,1,very light blue,dark-red,light_green,dark red", "", "Range 0-1 / rangecolormodel=(CXA8A8FF CXBD0000 light_green ) RangeAltColor=CXBD0000;", {}},
       // An unknown colour of the data set is named with its column and row.
-      {"MIN,MAX,COLORMODEL1,COLORMODEL2,ALTCOLOR",
-       "0,1,a;b,red,blue",
-       "",
-       "Range 0-1 / rangecolormodel=(CX808080 red ) RangeAltColor=blue;",
-       {"854-77"}},
+      {"MIN,MAX,COLORMODEL1,COLORMODEL2,ALTCOLOR", "0,1,a;b,red,blue", "", "Range 0-1 / rangecolormodel=(CX808080 red ) RangeAltColor=blue;", {"854-77"}},
       // A known colour stands as given only when the colour table knows it: a name of one word
       // it does not know is drawn gray like any unknown colour.
-      {"MIN,MAX,COLOR,ALTCOLOR",
-       "0,1,navy,darkred",
-       "",
-       "Range 0-1 / rangeColor=CX808080 RangeAltColor=darkred;",
-       {"854-77"}},
+      {"MIN,MAX,COLOR,ALTCOLOR", "0,1,navy,darkred", "", "Range 0-1 / rangeColor=CX808080 RangeAltColor=darkred;", {"854-77"}},
       // A reference to a colour of the style stands as given.
       {"MIN,MAX,COLOR", "0,1,GraphData1:Color", "", "Range 0-1 / rangeColor=GraphData1:Color;", {}},
       // Colour columns read as numbers hold codes of eight digits, their leading zeros put back.
-      {"MIN,MAX,COLOR,ALTCOLOR,COLORMODEL1,COLORMODEL2",
-       "0,1,00000000,801234,00000001,12345678",
-       "",
-       "Range 0-1 / rangecolormodel=(00000001 12345678 ) rangeColor=00000000 RangeAltColor=00801234;",
-       {}},
+      {"MIN,MAX,COLOR,ALTCOLOR,COLORMODEL1,COLORMODEL2", "0,1,00000000,801234,00000001,12345678", "", "Range 0-1 / rangecolormodel=(00000001 12345678 ) rangeColor=00000000 RangeAltColor=00801234;", {}},
+      // clang-format on
   };
   int n = 0;
   for (const RangeCase& c : cases) {
@@ -219,38 +185,20 @@ TEST_F(RangeMapTest, RangesThatHoldNoValueOrOverlapAreWrittenAndNamed) {
     std::vector<Texts> args;
   };
   const SpanCase cases[] = {
+      // clang-format off
       {"a range that runs down", "R,150,130,0\n", "Range 150-130 /;", {"854-244"}, {{"R", "150-130", "1"}}},
       {"ends that meet at an excluded one", "R,3,3,1\n", "Range 3-<3 /;", {"854-247"}, {{"R", "3-<3", "1"}}},
       {"ends that meet", "R,3,3,0\n", "Range 3-3 /;", {"854-246"}, {{"R", "3-3", "1"}}},
       // An end given as a text is judged by the number it is, and shown as given.
-      {"ends that meet, one written as a text",
-       "R,3,3.0,0\nR,4,_maxabs_,0\n",
-       "Range 3-3 /;Range 4-maxabs  /;",
-       {"854-246"},
-       {{"R", "3-3.0", "1"}}},
+      {"ends that meet, one written as a text", "R,3,3.0,0\nR,4,_maxabs_,0\n", "Range 3-3 /;Range 4-maxabs  /;", {"854-246"}, {{"R", "3-3.0", "1"}}},
       // One value inside a span shares no more than a point with it: only its ends are named.
-      {"ends that meet inside another range",
-       "R,1,5,0\nR,3,3,0\nR,4,4,1\n",
-       "Range 1-5 /;Range 3-3 /;Range 4-<4 /;",
-       {"854-246", "854-247"},
-       {{"R", "3-3", "2"}, {"R", "4-<4", "3"}}},
+      {"ends that meet inside another range", "R,1,5,0\nR,3,3,0\nR,4,4,1\n", "Range 1-5 /;Range 3-3 /;Range 4-<4 /;", {"854-246", "854-247"}, {{"R", "3-3", "2"}, {"R", "4-<4", "3"}}},
       {"ranges that share an end", "R,1,3,0\nR,3,5,0\n", "Range 1-3 /;Range 3-5 /;", {}, {}},
-      {"ranges that overlap",
-       "R,1,5,0\nR,7,9,0\nR,3,8,0\n",
-       "Range 1-5 /;Range 7-9 /;Range 3-8 /;",
-       {"854-245"},
-       {{"R", "1-5", "1", "3-8", "3"}}},
-      {"open ends",
-       "R,_min_,5,0\nR,3,_MAX_,0\n",
-       "Range min -5 /;Range 3-max  /;",
-       {"854-245"},
-       {{"R", "_min_-5", "1", "3-_MAX_", "2"}}},
+      {"ranges that overlap", "R,1,5,0\nR,7,9,0\nR,3,8,0\n", "Range 1-5 /;Range 7-9 /;Range 3-8 /;", {"854-245"}, {{"R", "1-5", "1", "3-8", "3"}}},
+      {"open ends", "R,_min_,5,0\nR,3,_MAX_,0\n", "Range min -5 /;Range 3-max  /;", {"854-245"}, {{"R", "_min_-5", "1", "3-_MAX_", "2"}}},
       {"ends of the data", "R,_negmax_,5,0\nR,3,8,0\n", "Range negmax -5 /;Range 3-8 /;", {}, {}},
-      {"a range that runs down overlaps nothing",
-       "R,1,5,0\nR,4,2,0\n",
-       "Range 1-5 /;Range 4-2 /;",
-       {"854-244"},
-       {{"R", "4-2", "2"}}},
+      {"a range that runs down overlaps nothing", "R,1,5,0\nR,4,2,0\n", "Range 1-5 /;Range 4-2 /;", {"854-244"}, {{"R", "4-2", "2"}}},
+      // clang-format on
   };
   int n = 0;
   for (const SpanCase& c : cases) {
