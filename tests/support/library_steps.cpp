@@ -10,6 +10,7 @@
 
 #include "emulator/core/all_services.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
 #include "tests/support/silent_failure.h"
 
 namespace vutest {
@@ -20,9 +21,7 @@ const std::set<int32_t>& module_sets() {
   return sets;
 }
 
-std::string message_id(const emu::MessageRecord& record) {
-  return std::to_string(record.set) + "-" + std::to_string(record.number);
-}
+std::string message_id(const emu::MessageRecord& record) { return id({record.set, record.number}); }
 
 }  // namespace
 

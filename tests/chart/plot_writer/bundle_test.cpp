@@ -5,6 +5,9 @@
 #include "template/plot/option_rows.h"
 #include "template/text/template_out.h"
 #include "tests/support/bundle_cases.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace vutest {
 namespace {
@@ -78,7 +81,7 @@ TEST_F(BundleTest, UnreadableColorIsReportedAndGray) {
   TestStatement statement("SCATTER");
   statement.text(11, "nocolour");
   EXPECT_EQ(bundle(statement, plot_bundle::kMarkerAttrs), " Markerattrs=( Color=CX808080)");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-79"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::color_not_recognized)});
 }
 
 TEST_F(BundleTest, UsedUpMembersAreNotWrittenAgain) {

@@ -5,6 +5,10 @@
 #include "host/object_handles.h"
 #include "host/statement.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -60,7 +64,9 @@ TEST_F(PlotWriterTest, TipItemsThatAreNeitherFormatsNorAutoAreLeftOut) {
   EXPECT_EQ(take(),
             "NeedlePlot X=Sales Y=Cost / rolename=( _tipvar1_=  Sales _tipvar2_=  Cost) tip=( _tipvar1_ "
             "_tipvar2_) LegendLabel=\"Cost\" NAME=\"NEEDLE\";");
-  ASSERT_EQ(message_ids(), (std::vector<std::string>{"854-94", "854-94", "854-94"}));
+  ASSERT_EQ(message_ids(),
+            (std::vector<std::string>{id(msg::chart::bad_data_tip_item), id(msg::chart::bad_data_tip_item),
+                                      id(msg::chart::bad_data_tip_item)}));
   EXPECT_EQ(message_args(0).at(0), "BEST") << "a four-character item is named upper-cased";
   EXPECT_EQ(message_args(1).at(0), "dollar");
   EXPECT_EQ(message_args(2).at(0), "Price");

@@ -7,6 +7,10 @@
 #include "chart_options.h"
 #include "fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -117,7 +121,7 @@ TEST_F(DisplayFillsTest, NothingLeftToDrawIsReported) {
        " Display=( FillPattern ) LegendLabel=\"Sales in k$\" NAME=\"VBARPARM1\";"},
   };
   expect_options(cases);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-7"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::nothing_to_draw_display)});
 }
 
 TEST_F(DisplayFillsTest, BlockDisplayLists) {
@@ -169,7 +173,8 @@ TEST_F(DisplayFillsTest, InvisibleBlocksAreDrawnWhole) {
        "EndInnerMargin;"},
   };
   expect_options(cases);
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"854-106", "854-106"}));
+  EXPECT_EQ(message_ids(), (std::vector<std::string>{id(msg::chart::block_draws_nothing),
+                                                     id(msg::chart::block_draws_nothing)}));
 }
 
 TEST_F(DisplayFillsTest, TransparencyFillsAndPatterns) {

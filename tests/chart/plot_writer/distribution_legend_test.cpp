@@ -4,6 +4,10 @@
 #include "chart_options.h"
 #include "fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -17,7 +21,7 @@ struct GroupCase {
   StatementFill fill;
   const char* written;
   const char* legend_label = "";  // the default legend label afterwards
-  const char* messages = "";      // module messages, blank-separated
+  std::string messages = "";      // module messages, blank-separated
 };
 
 class OptionGroupTest : public PlotWriterTest {
@@ -72,7 +76,7 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
        [](TestStatement& s) {
          s.flag(opt::density::flag::type_kernel).number(opt::density::slot::type_c, 0);
        },
-       " kernel()", "Kernel", "854-13"},
+       " kernel()", "Kernel", id(msg::chart::kernel_c_refused)},
       {"kernel with C and weight function", "DENSITY",
        [](TestStatement& s) {
          s.flag(opt::density::flag::type_kernel)
@@ -85,14 +89,14 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
          s.number(opt::density::slot::type_mu, 1).number(opt::density::slot::type_sigma, 2);
        },
        " normal( mu=1 sigma=2)", "Normal, (*ESC*){unicode mu}=1, (*ESC*){unicode sigma}=2"},
-      {"normal with a sigma of 0", "DENSITY", [](TestStatement& s) { s.number(opt::density::slot::type_sigma, 0); }, " normal()", "Normal", "854-14"},
+      {"normal with a sigma of 0", "DENSITY", [](TestStatement& s) { s.number(opt::density::slot::type_sigma, 0); }, " normal()", "Normal", id(msg::chart::sigma_refused)},
       // The histogram of the first case drew its bars in percent (no SCALE=): a density's own
       // SCALE= is news only when it differs.
       {"density scale after a histogram of another scale", "DENSITY",
        [](TestStatement& s) {
          s.number(slot::scale, opt::plot::code::scale_count).flag(opt::mark::several_histograms);
        },
-       " normal()", "Normal", "854-10"},
+       " normal()", "Normal", id(msg::chart::density_scale_ignored)},
       {"density scale after a histogram of the same scale", "DENSITY",
        [](TestStatement& s) {
          s.number(slot::scale, opt::plot::code::scale_percent).flag(opt::mark::several_histograms);
@@ -125,9 +129,9 @@ TEST_F(OptionGroupTest, SummarizedChartsFixTheRunsWeightAndFreq) {
   const struct {
     int option;
     uint32_t GraphState::*field;
-    const char* differs;
-  } kinds[] = {{slot::weight, &GraphState::weight_var, "854-55"},
-               {slot::freq, &GraphState::freq_var, "854-56"}};
+    std::string differs;
+  } kinds[] = {{slot::weight, &GraphState::weight_var, id(msg::chart::weight_differs)},
+               {slot::freq, &GraphState::freq_var, id(msg::chart::freq_differs)}};
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.differs);
     host_.messages().clear();
@@ -163,7 +167,7 @@ TEST_F(OptionGroupTest, CharacterWeightOrFreqStopsTheStatement) {
     EXPECT_EQ(run.run({write_statistic_options, write_model_name, write_distribution_options, write_url_link,
                        write_bar_width}),
               1);
-    ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"});
+    ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::role_needs_number)});
     const bool weight = option == slot::weight;
     EXPECT_EQ(message_args(0), (std::vector<std::string>{
                                    weight ? " WEIGHT=" : " FREQ=", weight ? "WEIGHT=" : "FREQ=", "Region"}));

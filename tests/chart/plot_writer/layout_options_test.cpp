@@ -7,6 +7,10 @@
 #include "chart_options.h"
 #include "fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -240,7 +244,7 @@ TEST_F(LayoutOptionsTest, ClippedCapShapeOfHighLowBarsIsDropped) {
   const std::string text = options_of(statement);
   EXPECT_NE(text.find(" ClipCap=true"), std::string::npos) << text;
   EXPECT_EQ(text.find("ClipCapShape"), std::string::npos) << text;
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-113"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::clip_cap_on_bars)});
 }
 
 TEST_F(LayoutOptionsTest, FillGradientsIntervalBarsAndWaterfallBars) {
@@ -352,7 +356,7 @@ TEST_F(LayoutOptionsTest, CentredPolygonLabelCannotLieOutside) {
   GroupRun run(statement, state_);
   EXPECT_EQ(run.run(write_fringe_and_polygon), 0);
   EXPECT_EQ(run.text(), " labelLocation=outsideBBox");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-112"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::center_label_outside)});
 }
 
 TEST_F(LayoutOptionsTest, CharacterRotationEndsTheStatement) {
@@ -361,7 +365,7 @@ TEST_F(LayoutOptionsTest, CharacterRotationEndsTheStatement) {
   statement.variable(opt::text::slot::text, kShop).variable(opt::text::slot::rotate_233, kRegion);
   EXPECT_EQ(write(statement), 1);
   EXPECT_EQ(take().find(';'), std::string::npos);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-6"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::role_needs_number)});
 }
 
 TEST_F(LayoutOptionsTest, BaselineLinesPadsOffsetsAndBacklight) {

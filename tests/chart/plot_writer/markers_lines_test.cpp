@@ -4,6 +4,10 @@
 #include "chart_options.h"
 #include "fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -84,7 +88,8 @@ TEST_F(MarkersLinesTest, MarkerCharacters) {
   EXPECT_EQ(written(both),
             "ScatterPlot X=Sales Y=Cost / subpixel=off MarkerCharacter=Shop "
             "MarkerCharacterAttrs=GraphLabelText LegendLabel=\"Cost\" NAME=\"SCATTER\";");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-25"}) << "marker attributes dropped";
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::markers_beside_characters)})
+      << "marker attributes dropped";
 
   TestStatement members("SCATTER");
   xy_roles(members);

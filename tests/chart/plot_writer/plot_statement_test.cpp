@@ -8,6 +8,10 @@
 #include "compiler/template_compiler.h"
 #include "fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -251,7 +255,7 @@ TEST_F(PlotWriterTest, CharacterOriginEndsTheStatement) {
       .variable(opt::plot::slot::xorigin, kShop);
   EXPECT_EQ(write(vector), 1);
   EXPECT_EQ(take(), "VectorPlot X=Sales Y=Cost") << "the statement stays incomplete";
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-6"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::role_needs_number)});
 }
 
 TEST_F(PlotWriterTest, HeatMapColourRolesLeaveTheRecordUnchanged) {
@@ -273,7 +277,7 @@ TEST_F(PlotWriterTest, HeatMapColourRolesLeaveTheRecordUnchanged) {
       .variable(opt::plot::slot::y, kShop)
       .variable(opt::plot::slot::colorresponse, kRegion);
   EXPECT_EQ(write(refused), 1);
-  ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"});
+  ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::role_needs_number)});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{" COLORRESPONSE", "COLORRESPONSE=", "Region"}));
   take();
 }
@@ -301,7 +305,7 @@ TEST_F(PlotWriterTest, HeatMapGroupThroughAnAttributeMap) {
   EXPECT_EQ(take(),
             "HeatMapParm X=Region Y=Shop colorGroup=Shop / xBinAxis=false yBinAxis=false "
             "NAME=\"HEATMAPPARM1\";");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-80"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::unknown_attribute_map_id)});
 }
 
 // Every plot statement comes out with its name, roles, " /" and ";", and the template

@@ -5,6 +5,10 @@
 #include "compiler/template_compiler.h"
 #include "fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -268,7 +272,8 @@ TEST_F(SwitchesTest, DiscreteOffsetWithinHalfACategory) {
     EXPECT_EQ(write(scatter), 1) << offset;
     EXPECT_EQ(take(), "ScatterPlot X=Sales Y=Cost / subpixel=off") << "the statement ends at the offset";
   }
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"854-67", "854-67"}));
+  EXPECT_EQ(message_ids(), (std::vector<std::string>{id(msg::chart::discrete_offset_range),
+                                                     id(msg::chart::discrete_offset_range)}));
 }
 
 TEST_F(SwitchesTest, HistogramBinsSharedAcrossByGroups) {
@@ -344,7 +349,8 @@ TEST_F(SwitchesTest, EllipseClipping) {
   EXPECT_EQ(take(),
             "Ellipse X=Sales Y=Cost / clip=true Type=Predicted LegendLabel=\"95(*ESC*){unicode '0025'x} "
             "Prediction Ellipse\" NAME=\"ELLIPSE\";");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-9"}) << "a notice: the statement goes on";
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::ellipse_clipped_uniform)})
+      << "a notice: the statement goes on";
   TestStatement clipped("ELLIPSEPARM");
   clipped.number(opt::plot::slot::semimajor, 2)
       .number(opt::plot::slot::semiminor, 1)

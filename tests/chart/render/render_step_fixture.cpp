@@ -16,13 +16,7 @@ std::vector<json> RenderStepTest::records_of(const std::string& program) {
                                        ("step" + std::to_string(host.step_number()) + ".renders.jsonl"));
 }
 
-std::vector<std::string> RenderStepTest::module_messages() {
-  std::vector<std::string> ids;
-  for (const emu::MessageRecord& record : host.messages())
-    if (record.set == 854 || record.set == 860)
-      ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
-  return ids;
-}
+std::vector<std::string> RenderStepTest::module_messages() { return vutest::module_messages(host); }
 
 std::map<std::string, json> dynamics(const json& record) {
   std::map<std::string, json> out;

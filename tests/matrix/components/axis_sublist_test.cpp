@@ -5,6 +5,10 @@
 
 #include "component_fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -128,7 +132,7 @@ TEST_F(AxisSublistTest, AThousandTickValuesAtMost) {
   expect_cases({{"colaxis values=" + numbers(1001) + ";", kAxisUnknown, "auto",
                  " discreteopts=(" + kSplitRotate + " ) linearopts=(" + kX + " )"}},
                axis_list);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-49"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::too_many_tick_values)});
 }
 
 TEST_F(AxisSublistTest, IntegerThresholdsAndFitPolicy) {
@@ -215,7 +219,7 @@ TEST_F(AxisSublistTest, LogBaseAndItsRecord) {
   expect_cases({{"colaxis logbase=3 logvtype=expanded logstyle=linear;", kAxisLog, "log",
                  " logopts=(" + kX + " valuesType=Expanded Base=10 TickIntervalStyle=Linear )"}},
                axis_list);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-10"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::bad_log_base)});
   EXPECT_EQ(state_.log_base_x, 0u);
   expect_cases({{"rowaxis logbase=e logvtype=exponent;", kAxisLog, "log",
                  " logopts=(" + kY + " valuesType=Exponent Base=e )"}},

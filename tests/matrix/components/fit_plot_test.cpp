@@ -9,6 +9,9 @@
 #include "emulator/dataservices/data_services.h"
 #include "matrix_options.h"
 #include "tests/support/fit_cases.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace vutest {
 namespace {
@@ -157,7 +160,7 @@ TEST_F(FitPlotTest, BandDisplayAndAttributes) {
       {"reg x=Sales y=Cost / clm clmattrs=(nooutline)" + quiet + ";", "ModelBand \"B1\" /  display=( Fill);" + tail},
       {"reg x=Sales y=Cost / clm clmattrs=(nofill)" + quiet + ";", "ModelBand \"B1\" /  display=( Outline);" + tail},
       {"reg x=Sales y=Cost / clm clmattrs=(outline fill)" + quiet + ";", "ModelBand \"B1\" /  display=( Outline Fill);" + tail},
-      {"reg x=Sales y=Cost / clm clmattrs=(nooutline nofill)" + quiet + ";", "ModelBand \"B1\" / ;" + tail, {"860-11"}},
+      {"reg x=Sales y=Cost / clm clmattrs=(nooutline nofill)" + quiet + ";", "ModelBand \"B1\" / ;" + tail, {id(msg::matrix::nothing_to_draw_display)}},
       {"reg x=Sales y=Cost / clm clmattrs=GraphData3" + quiet + ";", "ModelBand \"B1\" /  fillattrs=GraphData3 outlineattrs=GraphData3;" + tail},
       {"reg x=Sales y=Cost / clm clmattrs=(clmlineattrs=(thickness=2px pattern=dash color=red)"
        " clmfillattrs=(color=blue transparency=0.3))" +
@@ -167,7 +170,7 @@ TEST_F(FitPlotTest, BandDisplayAndAttributes) {
            tail},
       // The prediction band shows its outline unless told otherwise, and still does when told
       // to show nothing.
-      {"reg x=Sales y=Cost / cli cliattrs=(nooutline nofill)" + quiet + ";", "ModelBand \"B1\" /  display=(outline) OutLineAttrs=GraphPredictionLimits;" + cli_tail, {"860-11"}},
+      {"reg x=Sales y=Cost / cli cliattrs=(nooutline nofill)" + quiet + ";", "ModelBand \"B1\" /  display=(outline) OutLineAttrs=GraphPredictionLimits;" + cli_tail, {id(msg::matrix::nothing_to_draw_display)}},
       {"reg x=Sales y=Cost / cli cliattrs=(fill)" + quiet + ";", "ModelBand \"B1\" /  display=( Fill) OutLineAttrs=GraphPredictionLimits;" + cli_tail},
       {"reg x=Sales y=Cost / cli cliattrs=(clilineattrs=(color=blue))" + quiet + ";", "ModelBand \"B1\" /  outlineattrs= (color=CX0000FF) display=(outline);" + cli_tail},
       // clang-format on
@@ -245,7 +248,7 @@ TEST_F(FitPlotTest, CurveLabels) {
            "Color=CXFF0000"
            " Family=\"Mono\" Size=8pt Weight=bold Style=italic );"},
       // A grouped fit has no one label for its curves, but the label's place is still written.
-      {"loess x=Sales y=Cost / group=Shop curvelabel curvelabelpos=max splitchar='*';", "ScatterPlot X=Sales Y=Cost / Group=Shop;LoessPlot X=Sales Y=Cost / Group=eval(sort(Shop, RETAIN=ALL)) NAME=\"LOESS\" LegendLabel=\"Loess\" CurveLabelSplit=true CurveLabelSplitChar=\"*\" CurveLabelPosition=Max;", {"860-29"}},
+      {"loess x=Sales y=Cost / group=Shop curvelabel curvelabelpos=max splitchar='*';", "ScatterPlot X=Sales Y=Cost / Group=Shop;LoessPlot X=Sales Y=Cost / Group=eval(sort(Shop, RETAIN=ALL)) NAME=\"LOESS\" LegendLabel=\"Loess\" CurveLabelSplit=true CurveLabelSplitChar=\"*\" CurveLabelPosition=Max;", {id(msg::matrix::grouped_fit_curve_label)}},
       // SPLITCHAR= without CURVELABEL or DATALABEL splits nothing.
       {"loess x=Sales y=Cost / splitchar='*';", scatter + line + ";"},
       // clang-format on
@@ -263,7 +266,7 @@ TEST_F(FitPlotTest, MarkersTipsAndDataLabels) {
        "_tipvar2_)"
        " tipformat=( _tipvar1_=best8.);" +
            line},
-      {"reg x=Sales y=Cost / tip=(Region) tipformat=(best8 comma9.);", "ScatterPlot X=Sales Y=Cost / rolename=( _tipvar1_=  Region) tip=( _tipvar1_);" + line, {"860-88"}},
+      {"reg x=Sales y=Cost / tip=(Region) tipformat=(best8 comma9.);", "ScatterPlot X=Sales Y=Cost / rolename=( _tipvar1_=  Region) tip=( _tipvar1_);" + line, {id(msg::matrix::bad_data_tip_item)}},
       // Formats beyond the tip variables are not read.
       {"reg x=Sales y=Cost / tip=(Region) tipformat=(best8. comma9.);",
        "ScatterPlot X=Sales Y=Cost / rolename=( _tipvar1_=  Region) tip=( _tipvar1_) tipformat=( "
@@ -274,7 +277,7 @@ TEST_F(FitPlotTest, MarkersTipsAndDataLabels) {
        "_tipvar2_)"
        " tiplabel=( _tipvar1_=\"Where\");" +
            line,
-       {"860-88"}},
+       {id(msg::matrix::bad_data_tip_item)}},
       {"reg x=Sales y=Cost / tipformat=(best8.);", "ScatterPlot X=Sales Y=Cost /;" + line},
       {"reg x=Sales y=Cost / datalabel;", "ScatterPlot X=Sales Y=Cost / DataLabel=Cost;" + line},
       // The label's text attributes come first, the size before the family.
@@ -289,7 +292,7 @@ TEST_F(FitPlotTest, MarkersTipsAndDataLabels) {
        " DataLabelSplitChar=\"/\" DataLabelSplitCharDrop=false DataLabelSplitJustify=Center"
        " dataLabelPosition=TopRight;" +
            line,
-       {"860-91"}},
+       {id(msg::matrix::split_labels_top_right)}},
       {"reg x=Sales y=Cost / datalabel splitchar='/' datalabelpos=top;",
        "ScatterPlot X=Sales Y=Cost / DataLabel=Cost DataLabelSplit=true DataLabelSplitChar=\"/\""
        " dataLabelPosition=Top;" +
@@ -330,7 +333,7 @@ TEST_F(FitPlotTest, ARoleThatFailsEndsTheWriter) {
     parse_all(c.statement);
     EXPECT_EQ(fit(), c.expected);
     EXPECT_EQ(result_, 1);
-    EXPECT_EQ(messages(), Messages{"860-12"});
+    EXPECT_EQ(messages(), Messages{id(msg::matrix::role_needs_number)});
     EXPECT_EQ(state_.style_index, 1);
   }
 }
@@ -397,7 +400,7 @@ TEST_F(FitPlotTest, OneGroupVariableForAllGroupedFits) {
                        "Confidence Limits\";ScatterPlot X=Sales Y=Cost /;RegressionPlot X=Sales Y=Cost /"
                        " NAME=\"REG1\" LegendLabel=\"Regression\" clm=\"B1\";");
   EXPECT_EQ(message_args(0), std::vector<std::string>{"REG"});
-  EXPECT_EQ(messages(), Messages{"860-63"});
+  EXPECT_EQ(messages(), Messages{id(msg::matrix::fit_group_differs)});
   EXPECT_EQ(owner("REG1"), "<Empty>");
   EXPECT_EQ(owner("MODELBAND"), "<Empty>");
   EXPECT_EQ(state_.fit_group_var, static_cast<uint32_t>(kShop));
@@ -442,7 +445,7 @@ TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
   EXPECT_EQ(fit(),
             "ScatterPlot X=Sales Y=Cost / Group=Shop;RegressionPlot X=Sales Y=Cost / Group=Shop"
             " Maxpoints=2;");
-  EXPECT_EQ(messages(), Messages{"860-73"});
+  EXPECT_EQ(messages(), Messages{id(msg::matrix::unknown_attribute_map_id)});
 
   // A group already mapped with another identifier: both statements say so and group plainly.
   fresh_names();
@@ -456,7 +459,8 @@ TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
   EXPECT_EQ(fit(),
             "ScatterPlot X=Sales Y=Cost / Group=Shop;RegressionPlot X=Sales Y=Cost / Group=Shop"
             " Maxpoints=2;");
-  EXPECT_EQ(messages(), (Messages{"860-74", "860-74"}));
+  EXPECT_EQ(messages(),
+            (Messages{id(msg::matrix::attribute_map_conflict), id(msg::matrix::attribute_map_conflict)}));
 
   // Without a usable DATTRMAP data set the identifier does not count.
   fresh_names();

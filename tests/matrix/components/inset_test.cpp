@@ -6,6 +6,10 @@
 #include "component_fixture.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -89,7 +93,7 @@ TEST_F(InsetTest, NoVariableIsReported) {
                                  host::Stream& out) { return matrix_write_inset(s, g, out); }),
             "");
   EXPECT_EQ(result_, 0);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-182"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::inset_names_no_variable)});
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include "component_fixture.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -101,8 +105,8 @@ TEST_F(LineTest, ReferenceLineLabels) {
       {"refline 1.5 / label;", "ReferenceLine y=1.5 / clip=true CURVELABEL=\"1.5\";", {}},
       {"refline 1 2 3 / label=('one' 'two');", "ReferenceLine y=1 / clip=true CURVELABEL=\"one\";ReferenceLine y=2 / clip=true CURVELABEL=\"two\";ReferenceLine y=3 / clip=true CURVELABEL=\"\";", {}},
       // A label column cannot label literal positions: one message, the positions label.
-      {"refline 1 2 / label=Cost;", "ReferenceLine y=1 / clip=true CURVELABEL=\"1\";ReferenceLine y=2 / clip=true CURVELABEL=\"2\";", {"860-87"}},
-      {"refline 'P' 'Q' / label=Cost;", "ReferenceLine y= \"P\" / clip=true CURVELABEL=\"P\";ReferenceLine y= \"Q\" / clip=true CURVELABEL=\"Q\";", {"860-87"}},
+      {"refline 1 2 / label=Cost;", "ReferenceLine y=1 / clip=true CURVELABEL=\"1\";ReferenceLine y=2 / clip=true CURVELABEL=\"2\";", {id(msg::matrix::label_variable_at_values)}},
+      {"refline 'P' 'Q' / label=Cost;", "ReferenceLine y= \"P\" / clip=true CURVELABEL=\"P\";ReferenceLine y= \"Q\" / clip=true CURVELABEL=\"Q\";", {id(msg::matrix::label_variable_at_values)}},
       {"refline 4 / label='Goal 50% & \"more\"';",
        "ReferenceLine y=4 / clip=true CURVELABEL=\"Goal 50(*ESC*){unicode '0025'x} " + kAmpersand + " " +
            kQuote + "more" + kQuote + "\";",
@@ -202,7 +206,7 @@ TEST_F(LineTest, LabelColumnsAreRecordedOnce) {
 TEST_F(LineTest, AnOffsetOutsideHalfACategoryStopsTheStatement) {
   EXPECT_EQ(reference("refline 1 2 / discreteoffset=0.7;"), "ReferenceLine y=1 /");
   EXPECT_EQ(result_, 1);
-  EXPECT_EQ(message_ids(), Messages{"860-71"});
+  EXPECT_EQ(message_ids(), Messages{id(msg::matrix::discrete_offset_range)});
   EXPECT_EQ(reference("refline 1 / discreteoffset=-0.5;"),
             "ReferenceLine y=1 / discreteOffset=-0.5 clip=true;");
   EXPECT_EQ(result_, 0);
@@ -285,7 +289,7 @@ TEST_F(LineTest, DropLineOptionsInTheirOrder) {
 TEST_F(LineTest, DropLineFailures) {
   EXPECT_EQ(drop("dropline x=1 y=2 / discreteoffset=0.6 dropto=x;"), "Dropline X=1 Y=2 / clip=true");
   EXPECT_EQ(result_, 1);
-  EXPECT_EQ(message_ids(), Messages{"854-67"});
+  EXPECT_EQ(message_ids(), Messages{id(msg::chart::discrete_offset_range)});
 
   const StatementNode* statement = parse("dropline x=Sales y=Cost;");
   ASSERT_NE(statement, nullptr);

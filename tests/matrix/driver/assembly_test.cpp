@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "tests/matrix/driver/step_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace matrix_test {
 namespace {
@@ -175,14 +178,14 @@ TEST_F(AssemblyTest, StyleAttributesPadAndAspect) {
       {"pad=(left=5 top=1cm)", "", " pad=( left=5 top=1cm)", " wallDisplay=(fill outline)", {}},
       {"pad=5px", "", " pad=5px", " wallDisplay=(fill outline)", {}},
       {"aspect=0.75", "", "", " wallDisplay=(fill outline) aspectRatio=0.75", {}},
-      {"aspect=0", "", "", " wallDisplay=(fill outline)", {"860-104"}},
+      {"aspect=0", "", "", " wallDisplay=(fill outline)", {id(msg::matrix::aspect_not_positive)}},
       {"", "styleattrs datacolors=(red \"blue\") datacontrastcolors=(black) datalinepatterns=(4 dash) backcolor=white wallcolor=red;", " dataColors=( CXFF0000 CX0000FF ) dataContrastColors=( CX000000 ) dataLinePatterns=( 4 20 ) BackgroundColor=CXFFFFFF", " wallDisplay=(fill outline) WallColor=CXFF0000", {}},
       // Only the first STYLEATTRS statement counts.
       {"", "styleattrs datacolors=(red); styleattrs datacolors=(blue) wallcolor=red;", " dataColors=( CXFF0000 )", " wallDisplay=(fill outline)", {}},
       // Items written bare must be plain names.
-      {"", "styleattrs datasymbols=(circle \"x) y\") datafillpatterns=(L1 \"X5;\");", " dataSymbols=( circle ) dataFillPatterns=( L1 )", " wallDisplay=(fill outline)", {"860-150", "860-150"}},
+      {"", "styleattrs datasymbols=(circle \"x) y\") datafillpatterns=(L1 \"X5;\");", " dataSymbols=( circle ) dataFillPatterns=( L1 )", " wallDisplay=(fill outline)", {id(msg::matrix::not_a_plain_name), id(msg::matrix::not_a_plain_name)}},
       // A name that begins with a digit is no plain name of the template language either.
-      {"", "styleattrs datasymbols=(\"2x\" circle) datafillpatterns=(\"1L\" L1);", " dataSymbols=( circle ) dataFillPatterns=( L1 )", " wallDisplay=(fill outline)", {"860-150", "860-150"}},
+      {"", "styleattrs datasymbols=(\"2x\" circle) datafillpatterns=(\"1L\" L1);", " dataSymbols=( circle ) dataFillPatterns=( L1 )", " wallDisplay=(fill outline)", {id(msg::matrix::not_a_plain_name), id(msg::matrix::not_a_plain_name)}},
       // clang-format on
   };
   for (const Case& c : cases) {

@@ -12,7 +12,10 @@
 
 #include "tests/matrix/driver/step_fixture.h"
 #include "tests/support/band_names.h"
+#include "tests/support/message_id.h"
 #include "tests/support/silent_failure.h"
+
+using vutest::id;
 
 namespace matrix_test {
 namespace {
@@ -173,16 +176,18 @@ TEST_F(FitRunTest, FitsThroughFewRowsDrawTheirCurvesInEveryCell) {
 }
 
 TEST_F(FitRunTest, ARefusedRoleStopsTheRun) {
-  expect_stop("proc vumatrix data=a; panelby g; reg x=x y=y / freq=h; run;", {"860-12"});
-  expect_stop("proc vumatrix data=a; panelby g; loess x=x y=y / weight=h; run;", {"860-12"});
+  expect_stop("proc vumatrix data=a; panelby g; reg x=x y=y / freq=h; run;",
+              {id(msg::matrix::role_needs_number)});
+  expect_stop("proc vumatrix data=a; panelby g; loess x=x y=y / weight=h; run;",
+              {id(msg::matrix::role_needs_number)});
 }
 
 TEST_F(FitRunTest, AnotherGroupVariableIsDroppedWithAWarning) {
   const std::string text = compiled_template(
       "proc vumatrix data=a; panelby g; reg x=x y=y / group=h nomarkers; loess x=x y=y / group=g nomarkers; "
       "run;",
-      {"860-63"});
-  EXPECT_EQ(message_args("860-63"), std::vector<std::string>{"LOESS"});
+      {id(msg::matrix::fit_group_differs)});
+  EXPECT_EQ(message_args(id(msg::matrix::fit_group_differs)), std::vector<std::string>{"LOESS"});
   EXPECT_NE(text.find("LoessPlot X=x Y=y / LineAttrs=GraphFit2 NAME=\"LOESS\""), std::string::npos) << text;
 }
 
@@ -218,7 +223,7 @@ TEST_F(FitRunTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
     met = logged("injected failure of call " + std::to_string(n) + " (data-set attribute)");
     met = met && outcome.return_code == 0;
     if (!met) continue;
-    ASSERT_EQ(module_messages(), Messages{"860-185"});
+    ASSERT_EQ(module_messages(), Messages{id(msg::matrix::sort_order_unknown)});
     EXPECT_EQ(
         host.messages().front().text,
         "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted before they are fitted.");

@@ -10,7 +10,10 @@
 #include "template/data/readback_common.h"
 #include "template/text/template_out.h"
 #include "tests/matrix/plot_writer/fixture.h"
+#include "tests/support/message_id.h"
 #include "tests/support/writer_fixture.h"
+
+using vutest::id;
 
 namespace vutest {
 namespace {
@@ -220,7 +223,8 @@ TEST_F(PanelLayoutTest, SortCodesAndTheModeTheySet) {
     EXPECT_NE(text.find(c.sort_text), std::string::npos) << c.what << ": " << text;
     EXPECT_EQ(entries(state_.panel_sort_codes), c.codes) << c.what;
     EXPECT_EQ(state_.panel_sort_mode, c.mode) << c.what;
-    EXPECT_EQ(message_ids(), c.warned ? std::vector<std::string>{"860-85"} : std::vector<std::string>{})
+    EXPECT_EQ(message_ids(), c.warned ? std::vector<std::string>{id(msg::matrix::panel_sort_one_variable)}
+                                      : std::vector<std::string>{})
         << c.what;
   }
 }
@@ -240,14 +244,30 @@ TEST_F(PanelLayoutTest, WrongVariableCountsOfLatticesStop) {
     const char* what;
     int32_t layout;
     std::vector<int32_t> variables;
-    const char* message;
+    std::string message;
     const char* head;
   };
   const Case cases[] = {
-      {"LATTICE with three variables", 2, {kRegion, kShop, kSales}, "860-20", "layout datalattice"},
-      {"LATTICE with one variable", 2, {kRegion}, "860-20", "layout datalattice"},
-      {"ROWLATTICE with two variables", 3, {kRegion, kShop}, "860-66", "layout datalattice"},
-      {"COLUMNLATTICE with two variables", 4, {kRegion, kShop}, "860-66", "layout datalattice"},
+      {"LATTICE with three variables",
+       2,
+       {kRegion, kShop, kSales},
+       id(msg::matrix::lattice_needs_two_variables),
+       "layout datalattice"},
+      {"LATTICE with one variable",
+       2,
+       {kRegion},
+       id(msg::matrix::lattice_needs_two_variables),
+       "layout datalattice"},
+      {"ROWLATTICE with two variables",
+       3,
+       {kRegion, kShop},
+       id(msg::matrix::row_column_lattice_needs_one_variable),
+       "layout datalattice"},
+      {"COLUMNLATTICE with two variables",
+       4,
+       {kRegion, kShop},
+       id(msg::matrix::row_column_lattice_needs_one_variable),
+       "layout datalattice"},
   };
   for (const Case& c : cases) {
     host_.messages().clear();

@@ -16,8 +16,11 @@
 #include "template/data/summary_step.h"
 #include "template/plot/plot_codes.h"
 #include "tests/matrix/panels/panel_fixture.h"
+#include "tests/support/message_id.h"
 #include "tests/support/render_data.h"
 #include "tests/support/render_records.h"
+
+using vutest::id;
 
 namespace matrixtest {
 namespace {
@@ -233,7 +236,7 @@ TEST_F(PanelRunTest, MoreCellsThanTheHostAllowsStop) {
   limits->max_panels = saved;
   // The message said why: a user error, which the driver ends with 112.
   EXPECT_EQ(stopped.code(), host::kUserError);
-  EXPECT_EQ(message_count("860-109"), 1);
+  EXPECT_EQ(message_count(id(msg::matrix::too_many_panel_cells)), 1);
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -191,7 +195,7 @@ TEST_F(BlockPolygonTest, CentredLabelOutsideTheBoxIsLeftOut) {
                       {write_fringe_and_polygon, write_baseline_line, write_bubble_scale, write_text_pad}),
             0);
   EXPECT_EQ(take(), " labelLocation=outsideBBox RotateLabel=None");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-98"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::center_label_outside)});
 }
 
 TEST_F(BlockPolygonTest, RoleFailuresEndTheGroup) {
@@ -204,7 +208,7 @@ TEST_F(BlockPolygonTest, RoleFailuresEndTheGroup) {
   };
   const Case cases[] = {
       // clang-format off
-      {"character rotation", "TEXT", {write_fringe_and_polygon, write_baseline_line, write_bubble_scale, write_text_pad}, [](TestStatement& s) { s.variable(text::rotate_213, kRegion).number(text::pad, 2); }, {"860-12"}},
+      {"character rotation", "TEXT", {write_fringe_and_polygon, write_baseline_line, write_bubble_scale, write_text_pad}, [](TestStatement& s) { s.variable(text::rotate_213, kRegion).number(text::pad, 2); }, {id(msg::matrix::role_needs_number)}},
       {"unknown offset variable", "POLYGON", {write_fringe_and_polygon, write_baseline_line, write_bubble_scale, write_text_pad}, [](TestStatement& s) { s.variable(polygon::xoffset, 99).number(polygon::yoffset, 1); }, {}},
       {"unknown block label", "BLOCK", write_block_options, [](TestStatement& s) { s.variable(block::blocklabel, 99).number(block::filltype, 2); }, {}},
       // clang-format on

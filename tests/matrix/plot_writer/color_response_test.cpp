@@ -8,6 +8,10 @@
 #include "matrix_options.h"
 #include "template/plot/plot_codes.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -93,7 +97,7 @@ TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
          s.variable(slot::x, kRegion).variable(slot::y, kCost).number(kSummaryColorStat, 15);
        },
        " X=Region Y=_Sum1_Cost_ /",
-       {"860-102"},
+       {id(msg::matrix::color_stat_needs_response)},
        "",
        ""},
       {"scatter: a marker gradient",
@@ -141,7 +145,7 @@ TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
          s.variable(slot::x, kSales).variable(slot::y, kCost).number(kHeatMapColorStat, 12);
        },
        " X=Sales Y=Cost / colorstat=mean",
-       {"860-102"},
+       {id(msg::matrix::color_stat_needs_response)},
        "Frequency",
        ""},
       {"heat map, the frequency",
@@ -163,7 +167,7 @@ TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
              .number(kHeatMapColorStat, 14);
        },
        " X=Region Y=Cost / colorstat=pct colorByFreq=true",
-       {"860-105"},
+       {id(msg::matrix::color_response_ignored)},
        "Percent",
        ""},
       {"basic bar, the mean of a response",
@@ -203,7 +207,9 @@ TEST_F(ColorResponseTest, MessagesNameTheStatisticAndTheStatement) {
   TestStatement basic("HBARBASIC");
   basic.variable(slot::x, kRegion).variable(slot::colorresponse, kSales).number(kHeatMapColorStat, 13);
   written(basic);
-  ASSERT_EQ(message_ids(), (std::vector<std::string>{"860-102", "860-102", "860-105"}));
+  ASSERT_EQ(message_ids(), (std::vector<std::string>{id(msg::matrix::color_stat_needs_response),
+                                                     id(msg::matrix::color_stat_needs_response),
+                                                     id(msg::matrix::color_response_ignored)}));
   EXPECT_EQ(message_args(0), std::vector<std::string>{"MEDIAN"});
   EXPECT_EQ(message_args(1), std::vector<std::string>{"SUM"});
   EXPECT_EQ(message_args(2), (std::vector<std::string>{"FREQ", "HBARBASIC"}));
@@ -243,7 +249,7 @@ TEST_F(ColorResponseTest, CharacterResponseEndsTheStatementOfEveryKind) {
     TestStatement statement(keyword);
     statement.variable(slot::colorresponse, kShop);
     written(statement, {}, 1);
-    EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
+    EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::role_needs_number)});
     EXPECT_EQ(message_args(0), (std::vector<std::string>{" COLORRESPONSE", "COLORRESPONSE=", "Shop"}));
   }
 }
@@ -319,7 +325,8 @@ TEST_F(ColorResponseTest, RangeAttributeMaps) {
   TestStatement bar("VBAR");
   bar.variable(slot::x, kRegion).variable(slot::y, kCost).variable(slot::colorresponse, kWeight);
   EXPECT_EQ(written(bar, "Temp"), " X=Region Y=_Sum1_Cost_ / colorResponse=Temp__SUM2_WEIGHT_");
-  ASSERT_EQ(message_ids(), (std::vector<std::string>{"854-123", "854-122"}));
+  ASSERT_EQ(message_ids(), (std::vector<std::string>{id(msg::chart::range_map_conflict),
+                                                     id(msg::chart::unknown_range_map_id)}));
   EXPECT_EQ(message_args(0), std::vector<std::string>{"Weight"});
   EXPECT_EQ(message_args(1), std::vector<std::string>{"Unknown"});
 }

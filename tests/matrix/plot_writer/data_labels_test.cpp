@@ -8,6 +8,10 @@
 #include "matrix/plot_writer.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -144,7 +148,7 @@ TEST_F(DataLabelsTest, FitPolicySplitAndPosition) {
        },
        " X=Sales Y=Cost / DataLabel=Cost DataLabelSplit=true DataLabelSplitChar=\"/\""
        " dataLabelPosition=TopRight",
-       {"860-91"}},
+       {id(msg::matrix::split_labels_top_right)}},
       {"split labels with a position, kept and justified",
        "SCATTER",
        [](TestStatement& s) {

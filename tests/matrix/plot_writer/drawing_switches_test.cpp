@@ -7,6 +7,10 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -175,7 +179,7 @@ TEST_F(DrawingSwitchesTest, DiscreteOffsetOutsideItsRangeStops) {
                       {write_connect_order, write_heat_map_axes, write_drawing_switches,
                        write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic}),
             1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-71"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::discrete_offset_range)});
 }
 
 TEST_F(DrawingSwitchesTest, LimitRolesOfPreSummarizedBars) {
@@ -191,7 +195,7 @@ TEST_F(DrawingSwitchesTest, LimitRolesOfPreSummarizedBars) {
                       {write_connect_order, write_heat_map_axes, write_drawing_switches,
                        write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic}),
             1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::role_needs_number)});
 }
 
 TEST_F(DrawingSwitchesTest, HighLowBarsFillTheirElement) {

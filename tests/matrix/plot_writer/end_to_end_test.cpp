@@ -7,6 +7,10 @@
 #include "fixture.h"
 #include "matrix/plot_writer.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -102,7 +106,7 @@ TEST_F(EndToEndTest, ColoursDataLabelsAndBoxOptions) {
       // clang-format on
   };
   write_all(cases);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-91"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::split_labels_top_right)});
   EXPECT_EQ(entries(state_.summary_responses), (std::vector<int32_t>{kSales, kCost}));
   EXPECT_EQ(entries(state_.summary_axes), (std::vector<int32_t>{1, 0}));
 }

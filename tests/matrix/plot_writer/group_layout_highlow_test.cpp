@@ -7,6 +7,10 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -224,7 +228,7 @@ TEST_F(HighLowFillTest, ClippedCapShapeOfHighLowBars) {
                       [](MatrixPlotContext& c) { c.highlow_bars = true; }),
             0);
   EXPECT_EQ(take(), " ClipCap=true");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-99"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::clip_cap_on_bars)});
 }
 
 TEST_F(HighLowFillTest, RoleFailureEndsTheGroup) {

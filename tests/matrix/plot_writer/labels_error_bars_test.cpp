@@ -8,6 +8,10 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -75,7 +79,7 @@ TEST_F(LabelsErrorBarsTest, ErrorRolesAndCapShape) {
   character.variable(slot::yerrorupper, kRegion);
   EXPECT_EQ(run_group(character, write_error_roles), 1);
   EXPECT_EQ(take(), "");
-  ASSERT_EQ(message_ids(), std::vector<std::string>{"860-12"});
+  ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::role_needs_number)});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{" YErrorUpper=", "YERRORUPPER=", "Region"}));
 }
 

@@ -7,6 +7,10 @@
 #include "matrix_options.h"
 #include "template/plot/plot_codes.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -177,7 +181,7 @@ TEST_F(LimitOverlayTest, DiscreteOffsetOutsideItsRangeStops) {
   mean_limits(line, 1);
   line.number(slot::discreteoffset, -0.6);
   scatter(line, 1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-71"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::discrete_offset_range)});
 }
 
 }  // namespace

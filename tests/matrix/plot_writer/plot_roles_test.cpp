@@ -6,6 +6,10 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -178,7 +182,7 @@ TEST_F(PlotRolesTest, OneCategoryForBoxesAndOneForSummarizedCharts) {
   TestStatement second("HBOX");
   second.variable(slot::x, kShop).variable(slot::y, kSales);
   EXPECT_EQ(run_group(second, write_plot_roles), 1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-75"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::box_category_differs)});
   EXPECT_EQ(message_args(0), std::vector<std::string>{"Shop"});
 
   TestStatement same("VLINE");
@@ -187,14 +191,14 @@ TEST_F(PlotRolesTest, OneCategoryForBoxesAndOneForSummarizedCharts) {
   TestStatement other("DOT");
   other.variable(slot::x, kShop);
   EXPECT_EQ(run_group(other, write_plot_roles), 1);
-  EXPECT_EQ(message_ids().back(), "860-22");
+  EXPECT_EQ(message_ids().back(), id(msg::matrix::category_differs));
 }
 
 TEST_F(PlotRolesTest, NumericCategoryWithoutFormatIsShownWithBest6) {
   TestStatement bar("VBAR");
   bar.variable(slot::x, kCost);
   roles(bar);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-50"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::category_format_best6)});
   const VarInfo* info = nullptr;
   ASSERT_TRUE(host::get_variable(state_.input_data, kCost, &info).ok());
   EXPECT_EQ(host::variable_format_name(*info), "BEST");
@@ -204,7 +208,7 @@ TEST_F(PlotRolesTest, NumericCategoryWithoutFormatIsShownWithBest6) {
   TestStatement own("VBARPARM");
   own.variable(slot::x, kWeight).variable(slot::y, kSales);
   roles(own);
-  EXPECT_EQ(message_ids().back(), "854-45");
+  EXPECT_EQ(message_ids().back(), id(msg::chart::category_format_best6));
   EXPECT_EQ(state_.category_var2, static_cast<uint32_t>(kWeight));
   EXPECT_EQ(state_.category_var, static_cast<uint32_t>(kCost));
   EXPECT_EQ(entries(state_.stacked_bars), (std::vector<int32_t>{kWeight, kSales}));
@@ -275,12 +279,12 @@ TEST_F(PlotRolesTest, BlockAndColourRolesThroughAttributeMaps) {
   TestStatement second("BLOCK");
   second.variable(slot::x, kDay).variable(slot::block, kShop).text(slot::attrid, "Other");
   EXPECT_EQ(roles(second), " X=Day Block=Shop");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-81"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::attribute_map_conflict)});
   // An identifier the map data set does not hold.
   TestStatement unknown("BLOCK");
   unknown.variable(slot::x, kDay).variable(slot::block, kRegion).text(slot::attrid, "None");
   EXPECT_EQ(roles(unknown), " X=Day Block=Region");
-  EXPECT_EQ(message_ids().back(), "860-73");
+  EXPECT_EQ(message_ids().back(), id(msg::matrix::unknown_attribute_map_id));
   EXPECT_EQ(message_args(1), std::vector<std::string>{"None"});
 
   TestStatement heat("HEATMAPPARM");
@@ -318,7 +322,7 @@ TEST_F(PlotRolesTest, ColourRolesAreUsedUpAndCheckedForNumbers) {
   TestStatement character("HEATMAPPARM");
   character.variable(slot::x, kSales).variable(slot::y, kCost).variable(slot::colorresponse, kShop);
   EXPECT_EQ(run_group(character, write_plot_roles), 1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::role_needs_number)});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{" COLORRESPONSE", "COLORRESPONSE=", "Shop"}));
 }
 
@@ -326,7 +330,7 @@ TEST_F(PlotRolesTest, CharacterVariableInANumericRoleEndsTheStatement) {
   TestStatement band("BAND");
   band.variable(slot::x, kDay).variable(slot::upper, kShop);
   EXPECT_EQ(run_group(band, write_plot_roles), 1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::role_needs_number)});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{" LimitUpper=", "UPPER=", "Shop"}));
 }
 

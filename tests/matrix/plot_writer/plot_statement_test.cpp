@@ -6,6 +6,10 @@
 #include "matrix/plot_kinds.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -112,7 +116,7 @@ TEST_F(PlotStatementTest, RoleFailureEndsTheStatement) {
   histogram.variable(slot::x, kRegion);
   EXPECT_EQ(write(histogram), 1);
   EXPECT_EQ(take(), "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram");
-  ASSERT_EQ(message_ids(), std::vector<std::string>{"860-12"});
+  ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::role_needs_number)});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{" HISTOGRAM", "The HISTOGRAM statement", "Region"}));
 }
 

@@ -8,6 +8,10 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -91,7 +95,8 @@ TEST_F(StatisticsLinksTest, ParametersOutOfRangeAreLeftOut) {
   TestStatement normal("DENSITY");
   normal.number(density::type_normal_sigma, 0);
   EXPECT_EQ(run(normal, {write_statistic_options, write_distribution_options}), " normal()");
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"860-16", "860-17"}));
+  EXPECT_EQ(message_ids(),
+            (std::vector<std::string>{id(msg::matrix::kernel_c_refused), id(msg::matrix::sigma_refused)}));
 }
 
 TEST_F(StatisticsLinksTest, CountScaleAndDensityScale) {
@@ -108,7 +113,7 @@ TEST_F(StatisticsLinksTest, CountScaleAndDensityScale) {
   TestStatement over("DENSITY");
   over.number(slot::scale, 1).flag(opt::mark::histogram_scale);
   EXPECT_EQ(run(over, {write_statistic_options, write_distribution_options}), " normal()");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-13"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::density_scale_ignored)});
 }
 
 TEST_F(StatisticsLinksTest, WeightAndFrequency) {
@@ -125,7 +130,8 @@ TEST_F(StatisticsLinksTest, WeightAndFrequency) {
   EXPECT_EQ(run(other, {write_statistic_options, write_distribution_options}), "");
   EXPECT_EQ(state_.weight_var, static_cast<uint32_t>(kWeight));
   EXPECT_EQ(state_.freq_var, static_cast<uint32_t>(kCost));
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"860-60", "860-61"}));
+  EXPECT_EQ(message_ids(),
+            (std::vector<std::string>{id(msg::matrix::weight_differs), id(msg::matrix::freq_differs)}));
 
   TestStatement histogram("HISTOGRAM");
   histogram.variable(slot::weight, kWeight);

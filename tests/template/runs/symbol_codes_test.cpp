@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/message_id.h"
 #include "tests/template/runs/run_fixture.h"
+
+using vutest::id;
 
 namespace runs_test {
 namespace {
@@ -49,12 +52,13 @@ TEST_F(SymbolCodeTest, EveryRunFreesItsCharacterCodes) {
 TEST_F(SymbolCodeTest, BothProceduresTakeTheCodeLiteral) {
   struct Procedure {
     const char* head;  // the step up to its symbol statement
-    const char* not_a_code;
-    const char* wrong_length;
+    std::string not_a_code;
+    std::string wrong_length;
   };
   const Procedure procedures[] = {
-      {"proc vuchart data=d;", "854-107", "854-108"},
-      {"proc vumatrix data=d; panelby g;", "860-96", "860-97"},
+      {"proc vuchart data=d;", id(msg::chart::symbol_code_form), id(msg::chart::symbol_code_digits)},
+      {"proc vumatrix data=d; panelby g;", id(msg::matrix::symbol_code_form),
+       id(msg::matrix::symbol_code_digits)},
   };
   const std::string not_a_code =
       "ERROR: A symbol character code must be four hexadecimal digits in quotes followed by x, as in '03B1'x.";

@@ -39,12 +39,7 @@ class TemplateTextTest : public ::testing::Test {
     }
   }
   // "SET-NUMBER" of each message issued so far.
-  std::vector<std::string> message_ids() const {
-    std::vector<std::string> ids;
-    for (const emu::MessageRecord& record : const_cast<emu::Host&>(host_).messages())
-      ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
-    return ids;
-  }
+  std::vector<std::string> message_ids() const { return vutest::message_ids(host_); }
   // Makes the next host call that can fail fail.
   void fail_next_call() { host_.set_fail_call(host_.failable_calls() + 1); }
 

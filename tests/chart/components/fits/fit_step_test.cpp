@@ -10,7 +10,10 @@
 #include "tests/chart/components/component_fixture.h"
 #include "tests/support/band_names.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
 #include "tests/support/silent_failure.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -143,7 +146,7 @@ TEST_F(FitStepTest, EveryOptionOfTheThreeStatementsCompiles) {
       " curvelabel nolegcli; run;");
   ASSERT_EQ(outcome.return_code, 0);
   for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
-  EXPECT_EQ(messages(), std::vector<std::string>{"854-15"});
+  EXPECT_EQ(messages(), std::vector<std::string>{id(msg::chart::grouped_fit_curve_label)});
   const std::string text = template_text();
   for (const char* statement : {"LoessPlot X=x Y=y /", "RegressionPlot X=x Y=y /", "PBSplinePlot X=x Y=y /"})
     EXPECT_NE(text.find(statement), std::string::npos) << statement;
@@ -163,7 +166,7 @@ TEST_F(FitStepTest, AnotherGroupVariableWarnsAndTheRunGoesOn) {
   const emu::StepOutcome outcome =
       run("proc vuchart data=b; reg x=x y=y / group=g; loess x=x y=y / group=batch; run;");
   EXPECT_EQ(outcome.return_code, 0);
-  EXPECT_EQ(messages(), std::vector<std::string>{"854-57"});
+  EXPECT_EQ(messages(), std::vector<std::string>{id(msg::chart::fit_group_differs)});
   EXPECT_EQ(
       plot_statements(template_text()),
       "ScatterPlot X=x Y=y / primary=true Group=__ATTRVAR1__; RegressionPlot X=x Y=y / NAME=\"REG\""
@@ -176,7 +179,7 @@ TEST_F(FitStepTest, ACharacterVariableStopsTheRun) {
   const emu::StepOutcome outcome = run("proc vuchart data=b; reg x=x y=y / clm freq=g; run;");
   EXPECT_EQ(outcome.return_code, 112);
   EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-  EXPECT_EQ(messages(), std::vector<std::string>{"854-6"});
+  EXPECT_EQ(messages(), std::vector<std::string>{id(msg::chart::role_needs_number)});
   EXPECT_EQ(template_text(), "");
 }
 
@@ -265,7 +268,7 @@ TEST_F(FitStepTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
     const std::string note = "injected failure of call " + std::to_string(n) + " (data-set attribute)";
     met = logged(note) && outcome.return_code == 0;
     if (!met) continue;
-    ASSERT_EQ(module_messages(host), std::vector<std::string>{"854-188"});
+    ASSERT_EQ(module_messages(host), std::vector<std::string>{id(msg::chart::sort_order_unknown)});
     EXPECT_EQ(
         host.messages().front().text,
         "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted before they are fitted.");

@@ -1,6 +1,9 @@
 // LEGENDITEM statements through the shared legend-item writer with VUCHART's numbers.
 #include "chart/chart_tables.h"
 #include "tests/chart/components/component_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -60,7 +63,7 @@ TEST_F(LegendItemTest, TheNameIsRecordedAsGivenAndWrittenEscaped) {
 TEST_F(LegendItemTest, AColourThatCannotBeReadIsWrittenGrey) {
   prepare("legenditem type=marker name='m' / markerattrs=(color=nosuchcolour);");
   EXPECT_EQ(item(0), "LegendItem TYPE=MARKER NAME=\"m\" / Markerattrs=( Color=CX808080);");
-  EXPECT_EQ(messages(), std::vector<std::string>{"854-79"});
+  EXPECT_EQ(messages(), std::vector<std::string>{id(msg::chart::color_not_recognized)});
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include "chart/component_writers.h"
 #include "chart_options.h"
 #include "tests/chart/components/component_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -74,7 +77,7 @@ TEST_F(ReferenceLineTest, Labels) {
   const WrittenStatement cases[] = {
       // clang-format off
       {"refline 1 2 3 / label=('a' 'b')", "ReferenceLine y=1 / clip=true CURVELABEL=\"a\";ReferenceLine y=2 / clip=true CURVELABEL=\"b\";ReferenceLine y=3 / clip=true CURVELABEL=\"\";", {}},
-      {"refline 1 2 / label=lab", "ReferenceLine y=1 / clip=true CURVELABEL=\"1\";ReferenceLine y=2 / clip=true CURVELABEL=\"2\";", {"854-93"}},
+      {"refline 1 2 / label=lab", "ReferenceLine y=1 / clip=true CURVELABEL=\"1\";ReferenceLine y=2 / clip=true CURVELABEL=\"2\";", {id(msg::chart::label_variable_at_values)}},
       {"refline 'A' / axis=x label", "ReferenceLine x= \"A\" / clip=true CURVELABEL=\"A\";", {}},
       {"refline 1.5 / label", "ReferenceLine y=1.5 / clip=true CURVELABEL=\"1.5\";", {}},
       {"refline 1 2 / label='Goal \"%\"'",
@@ -86,7 +89,7 @@ TEST_F(ReferenceLineTest, Labels) {
       {"refline x / label=('First' 'Second')", "ReferenceLine Y=x / clip=true CURVELABEL=\"First\";", {}},
       // The place of a label is written whether or not a label is asked for.
       {"refline 4 / labelloc=outside", "ReferenceLine y=4 / clip=true CurveLabelLocation=Outside;", {}},
-      {"refline 4 / label labelloc=inside labelpos=auto", "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelLocation=Inside CurveLabelPosition=Max;", {"854-82"}},
+      {"refline 4 / label labelloc=inside labelpos=auto", "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelLocation=Inside CurveLabelPosition=Max;", {id(msg::chart::automatic_label_inside)}},
       {"refline 4 / label labelloc=outside labelpos=auto", "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelLocation=Outside CurveLabelPosition=Auto;", {}},
       {"refline 4 / label labelpos=min", "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelPosition=Min;", {}},
       {"refline 4 / splitchar='\"' splitcharnodrop splitjustify=center label='a\"b'",
@@ -134,7 +137,7 @@ TEST_F(ReferenceLineTest, AnOffsetOutsideHalfACategoryStopsTheStatement) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(lines(1), "ReferenceLine y=1 /");
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(messages(), Messages{"854-67"});
+  EXPECT_EQ(messages(), Messages{id(msg::chart::discrete_offset_range)});
   EXPECT_EQ(lines(2), "ReferenceLine y=1 / discreteOffset=-0.5 clip=true;");
   EXPECT_EQ(result, 0);
 }

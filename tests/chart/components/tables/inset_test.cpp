@@ -3,6 +3,9 @@
 #include "template/components/inset.h"
 #include "chart/component_writers.h"
 #include "tests/chart/components/component_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -50,13 +53,13 @@ TEST_F(InsetTest, WholeInsets) {
            ";Layout Gridded;Entry halign=left \"plain\" / textattrs=GraphValueText" + kUnicode +
            ";Entry halign=left \"e\" {unicode '0301'x} / textattrs=GraphValueText" + kUnicode +
            ";endlayout;endlayout;",
-       {"854-20"}},
+       {id(msg::chart::inset_needs_unicode)}},
       {"inset ('a'=\"e(*ESC*){unicode '0301'x}\") / textattrs=(family='Arial');",
        "Layout Gridded / Border=false" + kAutoAlign +
            ";Layout Gridded / columns=2 columngutter=5;"
            "Entry halign=left \"a\" / textattrs=( Family=\"Arial\");"
            "Entry halign=right \"e\" {unicode '0301'x} / textattrs=( Family=\"Arial\");endlayout;endlayout;",
-       {"854-20"}},
+       {id(msg::chart::inset_needs_unicode)}},
       // clang-format on
   };
   for (const Case& c : cases) {

@@ -10,6 +10,10 @@
 #include "template/components/annotation_writers.h"
 #include "template/text/template_out.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace annotation_test {
 namespace {
 
@@ -120,13 +124,13 @@ TEST_F(TextWritersTest, TextNeedsATextLabelAndAPosition) {
   const AnnoValue one = number(1);
   const TextCase cases[] = {
       // clang-format off
-      {"no label", {{C::X1, one}, {C::Y1, one}}, {"854-70"}, {"TEXT", "1", "LABEL"}},
+      {"no label", {{C::X1, one}, {C::Y1, one}}, {id(msg::chart::annotation_value_missing)}, {"TEXT", "1", "LABEL"}},
       // A text starts with a label (a continuation piece may be blank).
-      {"a blank label", {{C::Label, text("")}, {C::X1, one}, {C::Y1, one}}, {"854-70"}, {"TEXT", "1", "LABEL"}},
-      {"a numeric label", {{C::Label, number(3)}, {C::X1, one}, {C::Y1, one}}, {"854-70"}, {"TEXT", "1", "LABEL"}},
-      {"no position", {{C::Label, text("a")}}, {"854-70"}, {"TEXT", "1", "X1"}},
-      {"a missing Y", {{C::Label, text("a")}, {C::X1, one}, {C::Y1, number(kMissing)}}, {"854-70"}, {"TEXT", "1", "Y1"}},
-      {"a blank character Y", {{C::Label, text("a")}, {C::XC1, text("A")}, {C::YC1, text("")}}, {"854-70"}, {"TEXT", "1", "Y1"}},
+      {"a blank label", {{C::Label, text("")}, {C::X1, one}, {C::Y1, one}}, {id(msg::chart::annotation_value_missing)}, {"TEXT", "1", "LABEL"}},
+      {"a numeric label", {{C::Label, number(3)}, {C::X1, one}, {C::Y1, one}}, {id(msg::chart::annotation_value_missing)}, {"TEXT", "1", "LABEL"}},
+      {"no position", {{C::Label, text("a")}}, {id(msg::chart::annotation_value_missing)}, {"TEXT", "1", "X1"}},
+      {"a missing Y", {{C::Label, text("a")}, {C::X1, one}, {C::Y1, number(kMissing)}}, {id(msg::chart::annotation_value_missing)}, {"TEXT", "1", "Y1"}},
+      {"a blank character Y", {{C::Label, text("a")}, {C::XC1, text("A")}, {C::YC1, text("")}}, {id(msg::chart::annotation_value_missing)}, {"TEXT", "1", "Y1"}},
       // clang-format on
   };
   for (const TextCase& c : cases) {
@@ -146,7 +150,7 @@ TEST_F(TextWritersTest, TextNeedsATextLabelAndAPosition) {
   EXPECT_EQ(anno_write_text_continuation(make_row({}), host_create_text_context(0), out).code(),
             host::kUserError);
   EXPECT_EQ(piece, "");
-  EXPECT_EQ(messages(), Messages{"854-70"});
+  EXPECT_EQ(messages(), Messages{id(msg::chart::annotation_value_missing)});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{"TEXTCONT", "1", "LABEL"}));
 }
 
