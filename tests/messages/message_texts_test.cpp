@@ -170,7 +170,7 @@ TEST_F(MessageTextTest, AnUnknownWordIsNamedWithItsStatementAndTheClosestNames) 
 TEST_F(MessageTextTest, AnExtremeFitOptionIsNamedAsTheCause) {
   std::string line = "g,x,y\n";
   for (int k = 1; k <= 44; ++k) line += "a," + std::to_string(k) + "," + std::to_string(2 * k + k % 3) + "\n";
-  std::ofstream(dir_ / "line.csv", std::ios::binary) << line;
+  std::ofstream(dir / "line.csv", std::ios::binary) << line;
   const char kAlpha[] =
       "its limits are missing: Alpha=1e-300 is too small for the quantile of the limits to be computed.";
   const char kSmooth[] =

@@ -20,6 +20,8 @@ using Case = vutest::LogCase;
 class NamedValuesTest : public vutest::TemplateStepTest {
  protected:
   NamedValuesTest() : TemplateStepTest("vunamed") {
+    // A step that ends well drew from a template the host compiled.
+    done_steps_draw = true;
     // Numbers x and y, categories g, panels p.
     write_file("d.csv", "x,y,g,p\n1,2,a,u\n2,3,b,u\n3,1,a,v\n4,5,b,v\n");
     // Categories that read as numbers, kept character by the sidecar.
@@ -39,16 +41,6 @@ class NamedValuesTest : public vutest::TemplateStepTest {
 
   // The library folder as the host names it.
   std::string library() const { return std::filesystem::absolute(dir).lexically_normal().string(); }
-
-  void expect_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      expect_log(c);
-      // A step that ends well drew from a template the host compiled.
-      if (c.code == 0) {
-        EXPECT_NE(template_text().find("endgraph;"), std::string::npos) << c.what;
-      }
-    }
-  }
 };
 
 std::string texts_not_discrete(const std::string& statement, const std::string& values) {

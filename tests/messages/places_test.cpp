@@ -14,20 +14,15 @@ using namespace vumessages;
 // Rows of two BY groups whose cell p=v has no value of x in either group.
 constexpr char kTwoGroups[] = "g,p,x,y\nA,u,1,2\nA,u,2,3\nA,v,.,1\nB,u,4,1\nB,u,5,2\nB,v,.,4\n";
 
-class PlaceTest : public MessageTextTest {
- protected:
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
-};
+class PlaceTest : public MessageTextTest {};
 
 // A data set's name picks the one entry of the library folder whose name matches it when case is
 // ignored; two such files, whatever the spelling of the name, are an error naming both, and a
 // folder of the name is told as a folder. Both procedures open their input alike.
 TEST_F(PlaceTest, ANameMatchingTwoFilesOrAFolderIsAnError) {
-  write("Twins.csv", "a\n1\n2\n");
-  write("twins.csv", "a\n1\n2\n3\n");
-  std::filesystem::create_directories(dir_ / "bad_folder.csv");
+  write_file("Twins.csv", "a\n1\n2\n");
+  write_file("twins.csv", "a\n1\n2\n3\n");
+  std::filesystem::create_directories(dir / "bad_folder.csv");
   const auto opened = [this](int column, const std::string& name, const std::string& reason) {
     return "ERROR: line 1, column " + std::to_string(column) + ": data set " + name +
            " in the library folder " + lib() + " cannot be opened: " + reason;
@@ -53,7 +48,7 @@ TEST_F(PlaceTest, ANameMatchingTwoFilesOrAFolderIsAnError) {
 // its cells by it once, with the renderer's warning. The groups and cells are named with the
 // variable once.
 TEST_F(PlaceTest, AVariableNamedTwiceIsNamedInAWarning) {
-  write("two.csv", kTwoGroups);
+  write_file("two.csv", kTwoGroups);
   const std::string by_twice =
       "WARNING: The BY statement names the variable g more than once; the BY groups are formed by it once, where it is first named.";
   const auto class_twice = [](const std::string& layout, const std::string& options) {
@@ -84,7 +79,7 @@ TEST_F(PlaceTest, AVariableNamedTwiceIsNamedInAWarning) {
 // cells with them, and each place tells what it finds once. The same finding in the cell of two
 // BY groups is told for each; a page, which holds all its cells, names its BY group.
 TEST_F(PlaceTest, ARendererFindingNamesTheByGroupAndTheCell) {
-  write("two.csv", kTwoGroups);
+  write_file("two.csv", kTwoGroups);
   const auto no_x = [](const std::string& plot, const std::string& place, const std::string& what) {
     return "WARNING: Renderer, " + plot + " (" + place + "): " + what + ": no row has a value of x.";
   };

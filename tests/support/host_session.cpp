@@ -39,6 +39,10 @@ HostSession::~HostSession() {
 
 emu::StepReport HostSession::end_step() { return host_.end_step(); }
 
+void HostSession::end_open_step_clean() {
+  if (host_.in_step()) expect_clean(host_.end_step());
+}
+
 void HostSession::begin_step(const std::string& name) { host_.begin_step(name); }
 
 void expect_clean(const emu::StepReport& report) {

@@ -42,17 +42,7 @@ void set_earlier(ChartPlotContext& context, const NameCase& c) {
   context.color_legend = c.earlier.colour;
 }
 
-class NamesLabelsTest : public PlotWriterTest {
- protected:
-  // The entry registered under `name` in a map of the run record; "-" when there is none.
-  std::string entry(host::Map& map, std::string_view name) {
-    host::Value value;
-    bool found = false;
-    if (!map || map.get(host::Value::atom(host::make_atom(name)), value, found, kArgAtom).failed() || !found)
-      return "-";
-    return std::string(host::atom_text(value.as_atom()));
-  }
-};
+class NamesLabelsTest : public PlotWriterTest {};
 
 void none(TestStatement&) {}
 
@@ -100,20 +90,20 @@ TEST_F(NamesLabelsTest, NamesAreGivenMadeUniqueOrLeftOut) {
   };
   state_.color_response_name = host::make_atom("Weight");
   expect_group({write_legend_entry_name, write_box_display_list}, cases, set_earlier);
-  EXPECT_EQ(entry(state_.legend_names, "SCATTER"), "<Empty>");
-  EXPECT_EQ(entry(state_.legend_names, "SCATTER1"), "<Empty>");
-  EXPECT_EQ(entry(state_.legend_names, "s"), "<Empty>");
-  EXPECT_EQ(entry(state_.legend_names, "SERIES"), "<Group>");
-  EXPECT_EQ(entry(state_.legend_names, "SERIES1"), "-");
-  EXPECT_EQ(entry(state_.legend_names, "c"), "<Empty>");
-  EXPECT_EQ(entry(state_.legend_names, "HISTOGRAM"), "<Group>");
-  EXPECT_EQ(entry(state_.legend_names, "HISTOGRAM1"), "<Empty>");
-  EXPECT_EQ(entry(state_.legend_names, "b"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "SCATTER"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "SCATTER1"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "s"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "SERIES"), "<Group>");
+  EXPECT_EQ(stored(state_.legend_names, "SERIES1"), "<none>");
+  EXPECT_EQ(stored(state_.legend_names, "c"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "HISTOGRAM"), "<Group>");
+  EXPECT_EQ(stored(state_.legend_names, "HISTOGRAM1"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "b"), "<Empty>");
   // A coloured plot is announced by the continuous legend, under the colour's title.
-  EXPECT_EQ(entry(state_.legend_names, "SCATTER3"), "-");
-  EXPECT_EQ(entry(state_.color_response_plots, "SCATTER3"), "Weight");
+  EXPECT_EQ(stored(state_.legend_names, "SCATTER3"), "<none>");
+  EXPECT_EQ(stored(state_.color_response_plots, "SCATTER3"), "Weight");
   // Registered as given: the legends escape it when they list it.
-  EXPECT_EQ(entry(state_.legend_names, "v\"1"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "v\"1"), "<Empty>");
 }
 
 TEST_F(NamesLabelsTest, BoxDisplayListFollowsTheName) {

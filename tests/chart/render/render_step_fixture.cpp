@@ -18,20 +18,6 @@ std::vector<json> RenderStepTest::records_of(const std::string& program) {
 
 std::vector<std::string> RenderStepTest::module_messages() { return vutest::module_messages(host); }
 
-std::map<std::string, json> dynamics(const json& record) {
-  std::map<std::string, json> out;
-  for (const json& pair : record.at("dynamic")) out[pair.at("name").get<std::string>()] = pair.at("value");
-  return out;
-}
-
-std::vector<json> with_action(const std::vector<json>& records, const std::string& action,
-                              const std::string& tmpl) {
-  std::vector<json> out;
-  for (const json& r : records)
-    if (r.at("action") == action && r.at("template") == tmpl) out.push_back(r);
-  return out;
-}
-
 size_t column_index(const json& record, const std::string& name) {
   const json& columns = record.at("columns");
   for (size_t c = 0; c < columns.size(); ++c)

@@ -43,11 +43,7 @@ struct Record {
   Json dynamic;
   size_t rows = 0;
   // The value passed for dynamic `name`, or null.
-  Json value(const std::string& name) const {
-    for (const Json& pair : dynamic)
-      if (pair.at("name") == name) return pair.at("value");
-    return Json();
-  }
+  Json value(const std::string& name) const { return vu::test::dynamic_value(dynamic, name); }
   bool has(const std::string& name) const { return !value(name).is_null(); }
 };
 

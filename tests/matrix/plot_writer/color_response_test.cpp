@@ -49,12 +49,6 @@ class ColorResponseTest : public MatrixPlotWriterTest {
   static std::string text_of(HostAtom atom) {
     return atom == nullptr ? "" : std::string(host::atom_text(atom));
   }
-  const LimitSpec* limits(int32_t position) {
-    host::Value value;
-    bool found = false;
-    EXPECT_TRUE(state_.summary_limits.get(position, value, found).ok());
-    return found ? static_cast<const LimitSpec*>(value.as_pointer()) : nullptr;
-  }
 };
 
 TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {

@@ -12,17 +12,7 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
-class LegendEntryNameTest : public MatrixPlotWriterTest {
- protected:
-  // The entry registered under `name` in a map of the run record; "-" when there is none.
-  std::string entry(host::Map& map, std::string_view name) {
-    host::Value value;
-    bool found = false;
-    if (!map || map.get(host::Value::atom(host::make_atom(name)), value, found, kArgAtom).failed() || !found)
-      return "-";
-    return std::string(host::atom_text(value.as_atom()));
-  }
-};
+class LegendEntryNameTest : public MatrixPlotWriterTest {};
 
 TEST_F(LegendEntryNameTest, NameGivenMadeOrLeftOut) {
   const WrittenCase cases[] = {
@@ -60,11 +50,11 @@ TEST_F(LegendEntryNameTest, NameGivenMadeOrLeftOut) {
               0);
     EXPECT_EQ(take(), c.written);
   }
-  EXPECT_EQ(entry(state_.legend_names, "SCATTER1"), "<Empty>");
-  EXPECT_EQ(entry(state_.legend_names, "fit"), "<Empty>");
-  EXPECT_EQ(entry(state_.legend_names, "SERIES"), "<Group>");
-  EXPECT_EQ(entry(state_.legend_names, "HISTOGRAM1"), "<Group>");
-  EXPECT_EQ(entry(state_.legend_names, "b"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "SCATTER1"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "fit"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "SERIES"), "<Group>");
+  EXPECT_EQ(stored(state_.legend_names, "HISTOGRAM1"), "<Group>");
+  EXPECT_EQ(stored(state_.legend_names, "b"), "<Empty>");
 }
 
 TEST_F(LegendEntryNameTest, ColourResponsePlotIsAnnouncedByItsColourTitle) {
@@ -74,15 +64,15 @@ TEST_F(LegendEntryNameTest, ColourResponsePlotIsAnnouncedByItsColourTitle) {
   EXPECT_EQ(run_group(grouped, write_legend_entry_name, [](MatrixPlotContext& c) { c.color_legend = true; }),
             0);
   EXPECT_EQ(take(), " NAME=\"SCATTER\"");
-  EXPECT_EQ(entry(state_.color_response_plots, "SCATTER"), "Sales");
-  EXPECT_EQ(entry(state_.legend_names, "SCATTER"), "-");
+  EXPECT_EQ(stored(state_.color_response_plots, "SCATTER"), "Sales");
+  EXPECT_EQ(stored(state_.legend_names, "SCATTER"), "<none>");
 
   state_.color_response_label = host::make_atom("Sales in k$");
   TestStatement named("SCATTER");
   named.text(slot::name, "s2");
   EXPECT_EQ(run_group(named, write_legend_entry_name, [](MatrixPlotContext& c) { c.color_legend = true; }),
             0);
-  EXPECT_EQ(entry(state_.color_response_plots, "s2"), "Sales in k$");
+  EXPECT_EQ(stored(state_.color_response_plots, "s2"), "Sales in k$");
 }
 
 TEST_F(LegendEntryNameTest, GivenNameIsEscapedInTheTemplateAndRegisteredAsGiven) {
@@ -90,7 +80,7 @@ TEST_F(LegendEntryNameTest, GivenNameIsEscapedInTheTemplateAndRegisteredAsGiven)
   statement.text(slot::name, "a\"b");
   EXPECT_EQ(run_group(statement, write_legend_entry_name), 0);
   EXPECT_EQ(take(), " NAME=\"a(*ESC*){unicode '0022'x}b\"");
-  EXPECT_EQ(entry(state_.legend_names, "a\"b"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "a\"b"), "<Empty>");
 }
 
 }  // namespace

@@ -43,12 +43,6 @@ class SummaryStatisticsTest : public MatrixPlotWriterTest {
     EXPECT_EQ(run_group(statement, summarized_part), 0);
     return take();
   }
-  const LimitSpec* limits(int32_t position) {
-    host::Value value;
-    bool found = false;
-    EXPECT_TRUE(state_.summary_limits.get(position, value, found).ok());
-    return found ? static_cast<const LimitSpec*>(value.as_pointer()) : nullptr;
-  }
 };
 
 TEST_F(SummaryStatisticsTest, MeanWithUpperLimitsOfABar) {

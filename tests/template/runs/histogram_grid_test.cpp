@@ -130,16 +130,6 @@ class HistogramGridTest : public ProgramTest {
   }
 };
 
-// The column stems "BIN_<name>" of the histograms, in column order.
-std::vector<std::string> histogram_stems(const json& table) {
-  std::vector<std::string> stems;
-  for (const json& c : table.at("columns")) {
-    const std::string name = c.at("name");
-    if (name.starts_with("BIN_") && name.ends_with("__X")) stems.push_back(name.substr(0, name.size() - 3));
-  }
-  return stems;
-}
-
 // The first curve column of a density in a table.
 std::vector<double> curve(const json& table) {
   for (const json& c : table.at("columns")) {
@@ -168,7 +158,7 @@ TEST_F(HistogramGridTest, BarsHoldTheirValuesAndLineUpWhereOneLayoutServesAll) {
       std::map<size_t, std::vector<double>> first_cell_midpoints;
       for (size_t t = 0; t < tables.size(); ++t) {
         SCOPED_TRACE(kCells[t].name);
-        const std::vector<std::string> stems = histogram_stems(tables[t]);
+        const std::vector<std::string> stems = vu::test::histogram_stems(tables[t]);
         ASSERT_EQ(stems.size(), histograms.size());
         for (size_t h = 0; h < stems.size(); ++h) {
           SCOPED_TRACE(stems[h]);
@@ -257,7 +247,7 @@ TEST_F(HistogramGridTest, AStartAboveEveryValueDrawsNothingAsItDoesAlone) {
     // Two bins over each cell's own masses: 2700 to 4150 is 725 wide from 3062.5.
     const std::vector<json> tables = cell_tables();
     ASSERT_EQ(tables.size(), std::size(kCells));
-    const std::vector<std::string> stems = histogram_stems(tables[0]);
+    const std::vector<std::string> stems = vu::test::histogram_stems(tables[0]);
     ASSERT_EQ(stems.size(), 2u);
     EXPECT_EQ(vu::test::column_numbers(tables[0], stems[1] + "__X"), (std::vector<double>{3062.5, 3787.5}));
     EXPECT_EQ(vu::test::column_numbers(tables[0], stems[1] + "__COUNT"), (std::vector<double>{15, 15}));

@@ -154,23 +154,13 @@ class SharedBinStepTest : public ProgramTest {
   std::vector<json> cell_tables() const { return records_of("Base.Document.Table"); }
 };
 
-// The computed-column stem of each histogram in the order of the columns: "BIN_<name>".
-std::vector<std::string> histogram_stems(const json& table) {
-  std::vector<std::string> stems;
-  for (const json& c : table.at("columns")) {
-    const std::string name = c.at("name");
-    if (name.starts_with("BIN_") && name.ends_with("__X")) stems.push_back(name.substr(0, name.size() - 3));
-  }
-  return stems;
-}
-
 // The bins of each histogram in each of the two cells, in column order: per histogram, cell a
 // then cell b.
 void expect_cell_bins(const std::vector<json>& tables, const std::vector<std::vector<Bins>>& expected) {
   ASSERT_EQ(tables.size(), 2u);
   for (size_t cell = 0; cell < 2; ++cell) {
     SCOPED_TRACE(cell == 0 ? "cell a" : "cell b");
-    const std::vector<std::string> stems = histogram_stems(tables[cell]);
+    const std::vector<std::string> stems = vu::test::histogram_stems(tables[cell]);
     ASSERT_EQ(stems.size(), expected.size());
     for (size_t h = 0; h < stems.size(); ++h) {
       SCOPED_TRACE(stems[h]);
@@ -288,7 +278,7 @@ TEST_F(SharedBinStepTest, AloneEachHistogramBinsItsOwnValues) {
           if (record.value("action", "") == "publish" && record.value("template", "") == "vuchart")
             table = record;
     ASSERT_FALSE(table.is_null());
-    const std::vector<std::string> stems = histogram_stems(table);
+    const std::vector<std::string> stems = vu::test::histogram_stems(table);
     ASSERT_EQ(stems.size(), c.expected.size());
     for (size_t h = 0; h < stems.size(); ++h) {
       SCOPED_TRACE(stems[h]);
@@ -318,7 +308,7 @@ TEST_F(SharedBinStepTest, DecimalEdgesFollowTheBoundaryInEveryCell) {
       for (size_t cell = 0; cell < 2; ++cell) {
         std::vector<double> expected(26, 0);
         for (const int t : tenths[cell]) expected[static_cast<size_t>(t)] += 1;
-        const std::string stem = histogram_stems(tables[cell]).at(0);
+        const std::string stem = vu::test::histogram_stems(tables[cell]).at(0);
         EXPECT_EQ(vu::test::column_numbers(tables[cell], stem + "__COUNT"), expected) << cell;
         EXPECT_NEAR(vu::test::column_numbers(tables[cell], stem + "__X").front(), upper ? -0.05 : 0.05,
                     1e-15);
@@ -388,7 +378,7 @@ TEST_F(SharedBinStepTest, AValueOnAnEdgeLiesInItsBoundarysBarInEveryCell) {
       ASSERT_EQ(tables.size(), 3u);
       for (size_t cell = 0; cell < tables.size(); ++cell) {
         SCOPED_TRACE(cell);
-        const std::vector<std::string> stems = histogram_stems(tables[cell]);
+        const std::vector<std::string> stems = vu::test::histogram_stems(tables[cell]);
         ASSERT_EQ(stems.size(), c.expected.size());
         for (size_t h = 0; h < stems.size(); ++h) {
           const Bins& bins = c.expected[h][cell];
@@ -417,7 +407,7 @@ TEST_F(SharedBinStepTest, AValueOnAnEdgeLiesInItsBoundarysBarInEveryCell) {
     EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
     const std::vector<json> tables = records_of("vuchart");
     ASSERT_EQ(tables.size(), 1u);
-    const std::string stem = histogram_stems(tables[0]).at(0);
+    const std::string stem = vu::test::histogram_stems(tables[0]).at(0);
     EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__X"), c.expected.midpoints);
     EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__COUNT"), c.expected.counts);
   }
@@ -438,7 +428,7 @@ TEST_F(SharedBinStepTest, FrequenciesOfAnySizeGiveTheSameBins) {
     EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
     std::vector<json> tables = records_of("vuchart");
     ASSERT_EQ(tables.size(), 1u);
-    std::string stem = histogram_stems(tables[0]).at(0);
+    std::string stem = vu::test::histogram_stems(tables[0]).at(0);
     EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__X"),
               (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__COUNT"), std::vector<double>(8, f));
@@ -446,7 +436,7 @@ TEST_F(SharedBinStepTest, FrequenciesOfAnySizeGiveTheSameBins) {
     EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
     tables = cell_tables();
     ASSERT_EQ(tables.size(), 1u);
-    stem = histogram_stems(tables[0]).at(0);
+    stem = vu::test::histogram_stems(tables[0]).at(0);
     EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__X"), (std::vector<double>{2, 4, 6, 8}));
     EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__COUNT"), std::vector<double>(4, 2 * f));
   }

@@ -33,11 +33,7 @@ inline constexpr SymbolSlots kSymbolSlots{.image = 1,
 class TemplateTextTest : public ::testing::Test {
  protected:
   void SetUp() override { emu::graphics_begin_step(host_); }
-  void TearDown() override {
-    if (host_.in_step()) {
-      EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{});
-    }
-  }
+  void TearDown() override { session_.end_open_step_clean(); }
   // "SET-NUMBER" of each message issued so far.
   std::vector<std::string> message_ids() const { return vutest::message_ids(host_); }
   // Makes the next host call that can fail fail.

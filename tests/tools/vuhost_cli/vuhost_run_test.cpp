@@ -13,17 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 Lines lines_of(const std::string& text) {
   Lines lines;
@@ -71,8 +66,8 @@ class VuhostRunTest : public ::testing::Test {
     const int status = std::system(line.c_str());
     VuhostRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.log = lines_of(read_file(dir_ / "stdout"));
-    run.err = read_file(dir_ / "stderr");
+    run.log = lines_of(vutest::file_text(dir_ / "stdout"));
+    run.err = vutest::file_text(dir_ / "stderr");
     return run;
   }
 
@@ -251,8 +246,8 @@ TEST_F(VuhostRunTest, ATemplateFileNamingTheRunsOwnFilesIsRefused) {
     // Each file holds the run's own text: a template, and one publication record a line.
     for (size_t k = 1; k <= c.steps.size(); ++k) {
       const std::string step = "step" + std::to_string(k);
-      EXPECT_EQ(read_file(out() / (step + ".template")).rfind("define statgraph ", 0), 0u) << step;
-      const Lines records = lines_of(read_file(out() / (step + ".renders.jsonl")));
+      EXPECT_EQ(vutest::file_text(out() / (step + ".template")).rfind("define statgraph ", 0), 0u) << step;
+      const Lines records = lines_of(vutest::file_text(out() / (step + ".renders.jsonl")));
       ASSERT_FALSE(records.empty()) << step;
       for (const std::string& record : records) EXPECT_EQ(record.rfind("{\"action\":", 0), 0u) << step;
     }

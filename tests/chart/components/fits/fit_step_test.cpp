@@ -11,6 +11,7 @@
 #include "tests/support/band_names.h"
 #include "tests/support/host_session.h"
 #include "tests/support/message_id.h"
+#include "tests/support/render_records.h"
 #include "tests/support/silent_failure.h"
 
 using vutest::id;
@@ -56,12 +57,6 @@ std::vector<std::string> renderer_texts(emu::Host& host) {
   for (const emu::MessageRecord& record : host.messages())
     if (record.set == 970) texts.push_back(record.text);
   return texts;
-}
-
-std::map<std::string, json> dynamics(const json& record) {
-  std::map<std::string, json> out;
-  for (const json& pair : record.at("dynamic")) out[pair.at("name").get<std::string>()] = pair.at("value");
-  return out;
 }
 
 TEST_F(FitStepTest, GroupedRegressionWithBothBandsSharesTheRangeOfTheComputedFitsAcrossByGroups) {
@@ -112,7 +107,7 @@ TEST_F(FitStepTest, GroupedRegressionWithBothBandsSharesTheRangeOfTheComputedFit
   const std::vector<std::string> lines = {"batch=1", "batch=2"};
   for (size_t k = 2; k < 4; ++k) {
     SCOPED_TRACE(k);
-    const std::map<std::string, json> values = dynamics(records[k]);
+    const std::map<std::string, json> values = vu::test::dynamics(records[k]);
     EXPECT_EQ(values.at("__BYLINE__"), lines[k - 2]);
     EXPECT_EQ(values.at("__VIEWMIN__"), low);
     EXPECT_EQ(values.at("__VIEWMAX__"), high);
