@@ -60,9 +60,10 @@ std::size_t dashed_color(const TokenCursor& tokens, std::size_t first, std::size
   if (words_make_color(words)) return 1;
   std::string spelled;
   for (std::size_t k = first; k < end; ++k) spelled += tokens.token_at(k)->text;
-  fail(tokens.token_at(first)->pos, quoted(spelled) +
-                                        " names no colour: the words of a colour joined by '-' are its "
-                                        "lightness, saturation, hue modifier and hue, in that order");
+  fail(
+      tokens.token_at(first)->pos,
+      quoted(spelled) +
+          " names no colour: the words of a colour joined by '-' are its lightness, saturation, hue modifier and hue, in that order");
 }
 
 }  // namespace

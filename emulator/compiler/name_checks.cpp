@@ -44,10 +44,11 @@ void check_name(const TokenCursor& tokens, std::size_t first, NameJoin join, con
   std::string literal = "'";
   for (char c : spelled) literal += c == '\'' ? std::string("''") : std::string(1, c);
   literal += "'n";
-  fail(t.pos, "name " + quoted(spelled) + " in " + role +
-                  " is not a plain name (letters, digits and underscores, not starting with a "
-                  "digit); write it as the name literal " +
-                  literal);
+  fail(
+      t.pos,
+      "name " + quoted(spelled) + " in " + role +
+          " is not a plain name (letters, digits and underscores, not starting with a digit); write it as the name literal " +
+          literal);
 }
 
 }  // namespace emu::compiler

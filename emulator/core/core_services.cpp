@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "emulator/core/own_messages.h"
 #include "host.h"
 #include "host/status.h"
 
@@ -66,8 +67,8 @@ int32_t find_named_slot(NamedSlotTable* table, int32_t, const char* name, int32_
 MemPool* get_slot_pool() { return &H().outer_table().pool->base; }
 
 void report_no_memory(int64_t bytes) {
-  MessageRecord record{205,
-                       1,
+  MessageRecord record{own_message::out_of_memory.set,
+                       own_message::out_of_memory.number,
                        bytes > 0 ? "ERROR: Out of memory (" + std::to_string(bytes) + " bytes asked for)."
                                  : "ERROR: Out of memory.",
                        {std::to_string(bytes)}};
@@ -79,25 +80,20 @@ void report_no_memory(int64_t bytes) {
 void set_return_code(int32_t code, int32_t) { H().set_return_code(code); }
 
 // The report names the call the host answered with this failure when it knows it.
-constexpr int32_t kObjectErrorSet = 39;
-constexpr int32_t kObjectErrorStatus = 130;
-constexpr int32_t kObjectErrorCall = 131;
-constexpr int32_t kObjectErrorPlainCall = 132;  // a call made on no object
-
 void report_object_error(int32_t, int32_t status) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "%08X", static_cast<uint32_t>(status));
   const std::optional<Host::FailedCall> failed = H().take_failed_call(status);
-  const int32_t number = !failed                  ? kObjectErrorStatus
-                         : failed->object.empty() ? kObjectErrorPlainCall
-                                                  : kObjectErrorCall;
+  const host::MessageNumber said = !failed                  ? own_message::call_failed_status
+                                   : failed->object.empty() ? own_message::call_failed
+                                                            : own_message::call_on_object_failed;
   std::vector<std::string> arguments{hex};
   if (failed)
     arguments = failed->object.empty() ? std::vector<std::string>{failed->call, hex}
                                        : std::vector<std::string>{failed->call, failed->object, hex};
-  std::optional<MessageRecord> record = H().catalogue().message(kObjectErrorSet, number, arguments);
+  std::optional<MessageRecord> record = H().catalogue().message(said.set, said.number, arguments);
   if (!record) {
-    H().problem("message " + std::to_string(kObjectErrorSet) + "-" + std::to_string(number) +
+    H().problem("message " + std::to_string(said.set) + "-" + std::to_string(said.number) +
                 " is not in the catalogue");
     return;
   }

@@ -14,6 +14,7 @@
 #include "data/data_library.h"
 #include "data/data_view.h"
 #include "data/format.h"
+#include "emulator/core/own_messages.h"
 #include "emulator/dataservices/data_services.h"
 #include "host/dataset.h"
 
@@ -112,10 +113,6 @@ struct State {
   int32_t last_described_number = 0;
 };
 
-// The host's own messages about data sets (messages.catalog).
-constexpr int32_t kDataSetMessageSet = 990;
-constexpr int32_t kByVariableRepeatedMessage = 5;
-
 std::map<Host*, std::unique_ptr<State>>& states();
 State* state_of(Host& host);
 // Forgets the state state_of found last (its host's state is being replaced).
@@ -123,7 +120,7 @@ void forget_last_state();
 Host& H();
 HandleRecord* find_handle(const void* handle);
 BindingRecord* find_binding(const void* binding);
-void issue_host_message(Host& host, int32_t set, int32_t number, std::vector<std::string> args);
+void issue_host_message(Host& host, host::MessageNumber message, std::vector<std::string> args);
 
 // Handle records.
 void note_group(HandleRecord& record, bool in_group);
@@ -140,7 +137,7 @@ void mark_live(Host& host, HandleRecord& record);
 HandleRecord* find_handle(const void* handle);
 HandleRecord* find_handle(const void* handle);
 BindingRecord* find_binding(const void* binding);
-void issue_host_message(Host& host, int32_t set, int32_t number, std::vector<std::string> args);
+void issue_host_message(Host& host, host::MessageNumber message, std::vector<std::string> args);
 int16_t short_length(size_t length);
 void describe_variables(HandleRecord& record);
 void note_text_column(Host& host, HandleRecord& record, std::string_view variable);

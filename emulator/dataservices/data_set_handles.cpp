@@ -67,10 +67,11 @@ BindingRecord* find_binding(const void* binding) {
   return it->second;
 }
 
-void issue_host_message(Host& host, int32_t set, int32_t number, std::vector<std::string> args) {
-  std::optional<MessageRecord> record = host.catalogue().message(set, number, std::move(args));
+void issue_host_message(Host& host, host::MessageNumber message, std::vector<std::string> args) {
+  std::optional<MessageRecord> record =
+      host.catalogue().message(message.set, message.number, std::move(args));
   if (!record) {
-    host.problem("message " + std::to_string(set) + "-" + std::to_string(number) +
+    host.problem("message " + std::to_string(message.set) + "-" + std::to_string(message.number) +
                  " is not in the catalogue");
     return;
   }
@@ -299,7 +300,6 @@ std::string cannot_open_text(const std::filesystem::path& library, std::string_v
          folder.string() + " cannot be opened: " + why;
 }
 
-constexpr int32_t kTextColumnMessageNumber = 3;
 // A value longer than this many characters is shown cut, followed by "...".
 constexpr std::size_t kShownValueCharacters = 40;
 
@@ -326,7 +326,7 @@ void data_services_detail::note_text_column(Host& host, HandleRecord& record, st
   if (it == notes.end()) return;
   const TextColumnNote note = std::move(*it);
   notes.erase(it);
-  issue_host_message(host, kDataSetMessageSet, kTextColumnMessageNumber,
+  issue_host_message(host, own_message::variable_made_character,
                      {note.variable, record.name, shown_value(note.value), std::to_string(note.row),
                       std::to_string(note.line), std::to_string(note.numbers), std::to_string(note.values)});
 }

@@ -12,11 +12,6 @@
 namespace emu {
 namespace data_services_detail {
 
-constexpr int32_t kByMessageSet = kDataSetMessageSet;
-constexpr int32_t kByOrderMessageNumber = 1;
-constexpr int32_t kUnknownByWordMessageNumber = 2;
-constexpr int32_t kByTextCutMessageNumber = 4;
-
 // ---------------------------------------------------------------- variables and attributes
 
 namespace {
@@ -370,7 +365,7 @@ int32_t view_next_group(DataSetHandle* handle) {
     record->by_failed = true;
     note_group(*record, false);
     if (!record->by_order_reported)
-      issue_host_message(H(), kByMessageSet, kByOrderMessageNumber,
+      issue_host_message(H(), own_message::by_group_out_of_order,
                          {record->data->name(), e.variable(), std::to_string(e.observation())});
     record->by_order_reported = true;
     H().raise_return_code(host::kReturnError);
@@ -405,7 +400,7 @@ int32_t by_substitute(DataSetHandle* handle, char* buffer, int64_t* inout_length
   if (replaced && whole.size() > length) {
     auto& reported = record->cut_by_texts;
     if (std::find(reported.begin(), reported.end(), given) == reported.end()) {
-      issue_host_message(H(), kByMessageSet, kByTextCutMessageNumber,
+      issue_host_message(H(), own_message::title_text_cut,
                          {given, std::to_string(utf8_length(whole)),
                           std::to_string(utf8_length(std::string_view(buffer, length)))});
       reported.push_back(given);
@@ -415,7 +410,7 @@ int32_t by_substitute(DataSetHandle* handle, char* buffer, int64_t* inout_length
   for (std::string& word : unknown) {
     auto& reported = record->unknown_by_words;
     if (std::find(reported.begin(), reported.end(), word) != reported.end()) continue;
-    issue_host_message(H(), kByMessageSet, kUnknownByWordMessageNumber, {word});
+    issue_host_message(H(), own_message::unknown_title_word, {word});
     reported.push_back(std::move(word));
   }
   if (!replaced) return 0;
@@ -462,7 +457,7 @@ bool set_by_list(DataSetHandle* handle, const std::vector<ByVariableName>& varia
                     [&](int32_t key) { return std::abs(key) == static_cast<int32_t>(number); })) {
       if (std::find(told.begin(), told.end(), number) == told.end()) {
         told.push_back(number);
-        issue_host_message(*record->state->host, kDataSetMessageSet, kByVariableRepeatedMessage,
+        issue_host_message(*record->state->host, own_message::by_variable_repeated,
                            {record->data->variable(number).name});
       }
       continue;

@@ -102,8 +102,7 @@ IntervalSteps interval_steps(double start, double end, ValueClock clock, std::st
   if (interval == nullptr) {
     out.problem =
         "BY " + upper(name) +
-        " is not an interval; the intervals are SECOND, MINUTE, HOUR, DAY, TENDAY, WEEK, SEMIMONTH, "
-        "MONTH, QUARTER, SEMIYEAR and YEAR";
+        " is not an interval; the intervals are SECOND, MINUTE, HOUR, DAY, TENDAY, WEEK, SEMIMONTH, MONTH, QUARTER, SEMIYEAR and YEAR";
     return out;
   }
   const std::string by = "BY " + std::string(interval->name);

@@ -4,14 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "emulator/core/all_services.h"
 #include "emulator/core/host.h"
 #include "emulator/core/program.h"
+#include "tests/support/file_text.h"
 #include "tests/support/host_session.h"
 
 namespace {
@@ -38,13 +37,6 @@ std::vector<emu::StepOutcome> run_program(const std::string& text, const fs::pat
   return vutest::run_program(host, {VU_TEST_MODULE_DIR, kExamples.string(), out_dir.string(), 0}, text);
 }
 
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void expect_clean(const std::vector<emu::StepOutcome>& outcomes) {
   ASSERT_FALSE(outcomes.empty());
   for (const emu::StepOutcome& outcome : outcomes) {
@@ -63,7 +55,7 @@ TEST_P(ExampleProgram, RunsCleanAndWritesOnlyIntoItsOwnFolder) {
   fs::current_path(dir);
   // Every renderer warning fails the test: an example draws every option it writes.
   const std::vector<emu::StepOutcome> outcomes =
-      run_program(read_file(kExamples / (GetParam() + ".vu")), dir);
+      run_program(vutest::file_text(kExamples / (GetParam() + ".vu")), dir);
   fs::current_path(before);
   expect_clean(outcomes);
 
@@ -80,7 +72,8 @@ TEST_P(ExampleProgram, RunsCleanAndWritesOnlyIntoItsOwnFolder) {
   }
   for (const fs::path& file : template_files) {
     SCOPED_TRACE(file.filename().string());
-    const std::vector<emu::StepOutcome> steps = run_program(read_file(file), dir / "of_template_files");
+    const std::vector<emu::StepOutcome> steps =
+        run_program(vutest::file_text(file), dir / "of_template_files");
     expect_clean(steps);
     for (const emu::StepOutcome& step : steps) EXPECT_EQ(step.procedure, "TEMPLATE");
   }
@@ -97,7 +90,8 @@ TEST(ExampleFiles, ATemplateFileGoesToTheOutputFolderWhereverTheRunStarts) {
   fs::create_directories(start);
   const fs::path before = fs::current_path();
   fs::current_path(start);
-  const std::vector<emu::StepOutcome> outcomes = run_program(read_file(kExamples / "scatter.vu"), out);
+  const std::vector<emu::StepOutcome> outcomes =
+      run_program(vutest::file_text(kExamples / "scatter.vu"), out);
   fs::current_path(before);
   expect_clean(outcomes);
   EXPECT_TRUE(fs::is_regular_file(out / "scatter_template.vu"));

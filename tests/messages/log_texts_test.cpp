@@ -18,18 +18,14 @@ using vumessages::MessageTextTest;
 // A #BY word the host does not know stays in the title as written, and the log says so once.
 TEST_F(MessageTextTest, AnUnknownByWordOfATitleIsToldOnce) {
   const std::vector<Case> cases = {
+      // clang-format off
       {"a title over two BY groups",
        "title 'Sales for #BYVAL(g), #byval1 and #BYVALUE';\nproc vuchart data=a; by g; scatter x=x y=y; run;",
        0,
-       {"WARNING: The title word #BYVAL(g) is not known and is shown as written; the known forms are "
-        "#BYVALn, "
-        "#BYVARn and #BYLINE.",
-        "WARNING: The title word #BYVALUE is not known and is shown as written; the known forms are #BYVALn, "
-        "#BYVARn and #BYLINE."}},
-      {"known words only",
-       "title '#BYVAR1 is #BYVAL1 (#BYLINE)';\nproc vuchart data=a; by g; scatter x=x y=y; run;",
-       0,
-       {}},
+       {"WARNING: The title word #BYVAL(g) is not known and is shown as written; the known forms are #BYVALn, #BYVARn and #BYLINE.",
+        "WARNING: The title word #BYVALUE is not known and is shown as written; the known forms are #BYVALn, #BYVARn and #BYLINE."}},
+      {"known words only", "title '#BYVAR1 is #BYVAL1 (#BYLINE)';\nproc vuchart data=a; by g; scatter x=x y=y; run;", 0, {}},
+      // clang-format on
   };
   expect_cases(cases);
 }
@@ -45,8 +41,7 @@ TEST_F(MessageTextTest, ALongByTitleIsKeptWhole) {
     std::vector<int32_t> codes;
     EXPECT_EQ(run(title + step, codes), Lines{});
     EXPECT_EQ(codes, std::vector<int32_t>{0});
-    std::ifstream in(dir_ / "out" / "step1.renders.jsonl", std::ios::binary);
-    const std::string renders((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string renders = step_output(1, "renders.jsonl");
     for (const char* group : {"a", "b"})
       EXPECT_NE(renders.find(long_text + " " + group + " and g end"), std::string::npos) << group;
   }
@@ -57,23 +52,20 @@ TEST_F(MessageTextTest, ALongByTitleIsKeptWhole) {
 // values and what is shown. The text around it is kept.
 TEST_F(MessageTextTest, ALongByValueOrByLineIsCutAndTold) {
   const std::string value(300, 'w'), first_h(102, 'a'), second_h(102, 'b');
-  std::ofstream(dir_ / "long.csv") << "g,h,x,y,c\n"
-                                   << value << "," << first_h << ",1,2,p\n"
-                                   << value << "," << second_h << ",2,3,q\n";
+  std::ofstream(dir / "long.csv") << "g,h,x,y,c\n"
+                                  << value << "," << first_h << ",1,2,p\n"
+                                  << value << "," << second_h << ",2,3,q\n";
   const std::string titles = "title 'V: #BYVAL1 :E';\ntitle2 'L: #BYLINE :E';\n";
   const Lines told = {
-      "WARNING: The title text #BYVAL1 is 300 characters long with its BY values, more than the host's "
-      "substitution buffer holds; it is cut to its first 256 characters.",
-      "WARNING: The title text #BYLINE is 408 characters long with its BY values, more than the host's "
-      "substitution buffer holds; it is cut to its first 256 characters."};
+      "WARNING: The title text #BYVAL1 is 300 characters long with its BY values, more than the host's substitution buffer holds; it is cut to its first 256 characters.",
+      "WARNING: The title text #BYLINE is 408 characters long with its BY values, more than the host's substitution buffer holds; it is cut to its first 256 characters."};
   for (const char* step : {"proc vuchart data=long; by g h; scatter x=x y=y; run;",
                            "proc vumatrix data=long; by g h; panelby c; scatter x=x y=y; run;"}) {
     SCOPED_TRACE(step);
     std::vector<int32_t> codes;
     EXPECT_EQ(run(titles + step, codes), told);
     EXPECT_EQ(codes, std::vector<int32_t>{0});
-    std::ifstream in(dir_ / "out" / "step1.renders.jsonl", std::ios::binary);
-    const std::string renders((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string renders = step_output(1, "renders.jsonl");
     EXPECT_NE(renders.find("\"V: " + value.substr(0, 256) + " :E\""), std::string::npos);
     for (const std::string& h : {first_h, second_h}) {
       const std::string line = "g=" + value + ", h=" + h;

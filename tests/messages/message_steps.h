@@ -1,21 +1,17 @@
-// Whole steps of both procedures, read back from the log: the data sets the programs read and
-// a fresh host for each program, so that nothing one program told stands in another's log.
+// Whole steps of both procedures, read back from the log: the data sets the programs read, and
+// each program's own lines of the log.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "emulator/core/all_services.h"
-#include "emulator/core/host.h"
 #include "emulator/core/program.h"
+#include "tests/support/host_session.h"
+#include "tests/support/library_steps.h"
 
 namespace vumessages {
 
@@ -53,64 +49,39 @@ inline const std::pair<const char*, const char*> kFiles[] = {
 };
 
 // A one-step program, the return code it ends with and its log.
-struct Case {
-  const char* what;
-  std::string program;
-  int32_t code;
-  Lines log;
-};
+using Case = vutest::LogCase;
 
-class MessageTextTest : public ::testing::Test {
+class MessageTextTest : public vutest::TemplateStepTest {
  protected:
-  MessageTextTest() {
-    static std::atomic<int> counter{0};
-    dir_ = std::filesystem::path(::testing::TempDir()) /
-           ("vumessages_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "out");
-    for (const auto& [name, text] : kFiles) std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
-  ~MessageTextTest() override {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
+  MessageTextTest() : TemplateStepTest("vumessages") {
+    for (const auto& [name, text] : kFiles) write_file(name, text);
   }
 
-  // The log of the program, without the line that ends each step, and each step's code.
-  // Every step must leave nothing behind.
+  // The log of the program, without the line that ends each step, and each step's code. Every
+  // step must leave nothing behind; the renderer's warnings are judged by the log.
   Lines run(const std::string& program, std::vector<int32_t>& codes) {
-    emu::Host host;
-    emu::install_all_services(host);
-    emu::ProgramRunner runner(host, {VU_TEST_MODULE_DIR, dir_.string(), (dir_ / "out").string(), 0});
-    emu::add_service_statements(host, runner);
+    const vutest::JudgeRenderWarningsByLog judged_by_log;
+    const size_t first = host.log_lines().size();
+    first_step_ = host.step_number() + 1;
     codes.clear();
-    for (const emu::StepOutcome& outcome : runner.run(program)) {
+    for (const emu::StepOutcome& outcome : run_program(program)) {
       codes.push_back(outcome.return_code);
       EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
     }
-    Lines lines;
-    for (const std::string& line : host.log_lines())
-      if (line.rfind("NOTE: PROCEDURE ", 0) != 0) lines.push_back(line);
-    return lines;
+    return log_since(first);
   }
 
-  std::string template_of_step(int step) const {
-    std::ifstream in(dir_ / "out" / ("step" + std::to_string(step) + ".template"), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // What the last run's `step`th step (from 1) wrote to the output folder, by its ending
+  // ("template", "renders.jsonl").
+  std::string step_output(int step, const std::string& ending) const {
+    return vutest::file_text(out_dir / ("step" + std::to_string(first_step_ + step - 1) + "." + ending));
   }
+  std::string template_of_step(int step) const { return step_output(step, "template"); }
 
-  std::string lib() const { return dir_.string(); }
+  std::string lib() const { return dir.string(); }
 
-  void expect_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(c.what);
-      std::vector<int32_t> codes;
-      const Lines log = run(c.program, codes);
-      EXPECT_EQ(codes, std::vector<int32_t>{c.code});
-      EXPECT_EQ(log, c.log);
-    }
-  }
-
-  std::filesystem::path dir_;
+ private:
+  int first_step_ = 1;  // the number the host gave the last run's first step
 };
 
 }  // namespace vumessages

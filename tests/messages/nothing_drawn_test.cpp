@@ -43,21 +43,10 @@ class NothingDrawnTest : public vutest::TemplateStepTest {
     // Heat-map rows that weigh 0 in cell (BY group) P only.
     write_file("hz.csv", "p,x,y,w\nP,1,2,0\nP,2,3,0\nQ,1,1,1\nQ,2,2,0\n");
   }
-
-  // Each case is a step that ends with return code 0 and writes this log.
-  struct Case {
-    const char* what;
-    std::string program;
-    Lines log;
-  };
-  void expect_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) expect_log({c.what, c.program, 0, c.log});
-  }
 };
 
 const char kWeightNote[] =
-    "NOTE: WEIGHT=w leaves out 4 of the 8 rows (3 negative, 1 missing) and adds nothing for the 2 of weight "
-    "0.";
+    "NOTE: WEIGHT=w leaves out 4 of the 8 rows (3 negative, 1 missing) and adds nothing for the 2 of weight 0.";
 const char kFrequencyNote[] = "NOTE: FREQ=f leaves out 5 of the 9 rows (4 below 1, 1 missing).";
 
 // A summarized chart whose statistic no row of a BY group or panel cell has draws nothing
@@ -66,45 +55,32 @@ const char kFrequencyNote[] = "NOTE: FREQ=f leaves out 5 of the 9 rows (4 below 
 // is 0, which is drawn.
 TEST_F(NothingDrawnTest, AChartWithoutValuesSaysWhy) {
   expect_cases({
-      {"sums over rows that weigh", "proc vuchart data=w; vbar c / response=y weight=w; run;", {kWeightNote}},
-      {"sums of 0 in BY group 2",
-       "proc vuchart data=w; by b; vbar c / response=y weight=w; run;",
-       {kWeightNote}},
+      // clang-format off
+      {"sums over rows that weigh", "proc vuchart data=w; vbar c / response=y weight=w; run;", 0, {kWeightNote}},
+      {"sums of 0 in BY group 2", "proc vuchart data=w; by b; vbar c / response=y weight=w; run;", 0, {kWeightNote}},
       {"means of nothing in BY group 2",
-       "proc vuchart data=w; by b; hbar c / response=y stat=mean weight=w; run;",
+       "proc vuchart data=w; by b; hbar c / response=y stat=mean weight=w; run;", 0,
        {kWeightNote,
-        "WARNING: The HBAR chart of y draws nothing (BY group b=2): every row either has no value of y, is "
-        "left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
+        "WARNING: The HBAR chart of y draws nothing (BY group b=2): every row either has no value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
       {"two charts, one note",
        "proc vuchart data=w; by b; vbar c / response=y stat=mean weight=w; vline c / response=y stat=median "
-       "weight=w; run;",
+       "weight=w; run;", 0,
        {"WARNING: The WEIGHT variable is applied to all summarized charts.", kWeightNote,
-        "WARNING: The VBAR chart of y draws nothing (BY group b=2): every row either has no value of y, is "
-        "left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
-        "WARNING: The VLINE chart of y draws nothing (BY group b=2): every row either has no value of y, is "
-        "left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
-      {"no response value in BY group 1",
-       "proc vuchart data=noy; by b; vline c / response=y; run;",
-       {"WARNING: The VLINE chart of y draws nothing (BY group b=1): no row has a value of y."}},
+        "WARNING: The VBAR chart of y draws nothing (BY group b=2): every row either has no value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
+        "WARNING: The VLINE chart of y draws nothing (BY group b=2): every row either has no value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
+      {"no response value in BY group 1", "proc vuchart data=noy; by b; vline c / response=y; run;", 0, {"WARNING: The VLINE chart of y draws nothing (BY group b=1): no row has a value of y."}},
       {"sums of nothing in a panel cell",
-       "proc vumatrix data=w; panelby p; vbar c / response=y weight=w; run;",
+       "proc vumatrix data=w; panelby p; vbar c / response=y weight=w; run;", 0,
        {kWeightNote,
-        "WARNING: The VBAR chart of y draws nothing (panel cell p=P): every row either has no value of y or "
-        "is "
-        "left out by WEIGHT=w (negative or missing)."}},
+        "WARNING: The VBAR chart of y draws nothing (panel cell p=P): every row either has no value of y or is left out by WEIGHT=w (negative or missing)."}},
       {"means of nothing in panel cells of BY groups",
-       "proc vumatrix data=w; by b; panelby p; dot c / response=y stat=mean weight=w; run;",
+       "proc vumatrix data=w; by b; panelby p; dot c / response=y stat=mean weight=w; run;", 0,
        {kWeightNote,
-        "WARNING: The DOT chart of y draws nothing (BY group b=1; panel cell p=P): every row either has no "
-        "value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
-        "WARNING: The DOT chart of y draws nothing (BY group b=2; panel cell p=P): every row either has no "
-        "value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
-        "WARNING: The DOT chart of y draws nothing (BY group b=2; panel cell p=Q): every row either has no "
-        "value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
-      {"no response value in a panel cell of BY group 1",
-       "proc vumatrix data=noy; by b; panelby p; vline c / response=y; run;",
-       {"WARNING: The VLINE chart of y draws nothing (BY group b=1; panel cell p=P): no row has a value of "
-        "y."}},
+        "WARNING: The DOT chart of y draws nothing (BY group b=1; panel cell p=P): every row either has no value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
+        "WARNING: The DOT chart of y draws nothing (BY group b=2; panel cell p=P): every row either has no value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing.",
+        "WARNING: The DOT chart of y draws nothing (BY group b=2; panel cell p=Q): every row either has no value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."}},
+      {"no response value in a panel cell of BY group 1", "proc vumatrix data=noy; by b; panelby p; vline c / response=y; run;", 0, {"WARNING: The VLINE chart of y draws nothing (BY group b=1; panel cell p=P): no row has a value of y."}},
+      // clang-format on
   });
 }
 
@@ -124,57 +100,53 @@ TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
   expect_cases({
       {"BY group 2 left out by FREQ=",
        "proc vuchart data=f; by b; vbar c / response=y freq=f; run;",
+       0,
        {kFrequencyNote,
-        "WARNING: Nothing is drawn (BY group b=2): every row is left out by FREQ=f (below 1 or missing) or "
-        "has a "
-        "missing value of c.",
+        "WARNING: Nothing is drawn (BY group b=2): every row is left out by FREQ=f (below 1 or missing) or has a missing value of c.",
         missing("c", "1 of the 9", "VBAR"),
         "WARNING: No graph is drawn for the BY group b=2: it has no data to draw."}},
       {"with a group variable",
        "proc vuchart data=f; by b; vbar c / response=y group=g freq=f; run;",
+       0,
        {kFrequencyNote,
-        "WARNING: Nothing is drawn (BY group b=2): every row is left out by FREQ=f (below 1 or missing) or "
-        "has a "
-        "missing value of c or g.",
+        "WARNING: Nothing is drawn (BY group b=2): every row is left out by FREQ=f (below 1 or missing) or has a missing value of c or g.",
         missing("c", "1 of the 9", "VBAR"),
         "WARNING: No graph is drawn for the BY group b=2: it has no data to draw."}},
       {"cells left out by FREQ=",
        "proc vumatrix data=f; by b; panelby p; vbar c / response=y freq=f; run;",
+       0,
        {missing("p", "1 of the 9", "PANELBY"), kFrequencyNote,
-        "WARNING: Nothing is drawn (BY group b=2; panel cell p=P): every row is left out by FREQ=f (below 1 "
-        "or "
-        "missing) or has a missing value of c.",
-        "WARNING: Nothing is drawn (BY group b=2; panel cell p=Q): every row is left out by FREQ=f (below 1 "
-        "or "
-        "missing) or has a missing value of c.",
-        "WARNING: Nothing is drawn (BY group b=3; panel cell p=P): every row is left out by FREQ=f (below 1 "
-        "or "
-        "missing) or has a missing value of c.",
-        "WARNING: Nothing is drawn (BY group b=3; panel cell p=Q): every row is left out by FREQ=f (below 1 "
-        "or "
-        "missing) or has a missing value of c.",
+        "WARNING: Nothing is drawn (BY group b=2; panel cell p=P): every row is left out by FREQ=f (below 1 or missing) or has a missing value of c.",
+        "WARNING: Nothing is drawn (BY group b=2; panel cell p=Q): every row is left out by FREQ=f (below 1 or missing) or has a missing value of c.",
+        "WARNING: Nothing is drawn (BY group b=3; panel cell p=P): every row is left out by FREQ=f (below 1 or missing) or has a missing value of c.",
+        "WARNING: Nothing is drawn (BY group b=3; panel cell p=Q): every row is left out by FREQ=f (below 1 or missing) or has a missing value of c.",
         missing("c", "1 of the 9", "VBAR"),
         "WARNING: No graph is drawn for the BY group b=2: it has no data to draw.",
         "WARNING: No graph is drawn for the BY group b=3: it has no data to draw."}},
       {"MISSING keeps the categories",
        "proc vuchart data=zero; by p; vbar c / response=y freq=f missing; run;",
+       0,
        {"NOTE: FREQ=f leaves out 2 of the 3 rows (2 below 1).",
         "WARNING: Nothing is drawn (BY group p=P): every row is left out by FREQ=f (below 1 or missing).",
         "WARNING: No graph is drawn for the BY group p=P: it has no data to draw."}},
       {"MISSING keeps the categories of a cell",
        "proc vumatrix data=zero; panelby p; vbar c / response=y freq=f missing; run;",
+       0,
        {"NOTE: FREQ=f leaves out 2 of the 3 rows (2 below 1).",
         "WARNING: Nothing is drawn (panel cell p=P): every row is left out by FREQ=f (below 1 or missing)."}},
       {"no category value",
        "proc vuchart data=nocat; vbar c / response=y; run;",
+       0,
        {kNumbers, "WARNING: Nothing is drawn: every row has a missing value of c.",
         missing("c", "2 of the 2", "VBAR"), kNoGraph}},
       {"no row with both a category and a group value",
        "proc vuchart data=nocls; vbar c / response=y group=g; run;",
+       0,
        {"WARNING: Nothing is drawn: every row has a missing value of c or g.",
         missing("c", "1 of the 2", "VBAR"), missing("g", "1 of the 2", "VBAR"), kNoGraph}},
       {"no category value in a cell",
        "proc vumatrix data=nocat; panelby p; vbar c / response=y; run;",
+       0,
        {kNumbers, "WARNING: Nothing is drawn (panel cell p=P): every row has a missing value of c.",
         missing("c", "2 of the 2", "VBAR"), kNoGraph}},
   });
@@ -185,22 +157,18 @@ TEST_F(NothingDrawnTest, AGroupWithoutRowsSaysWhy) {
 // rows, what the renderer computes or summaries.
 TEST_F(NothingDrawnTest, NoPanelValueDrawsNoGraph) {
   const Lines graph = {
-      "NOTE: A missing value of p leaves out 2 of the 2 rows; the MISSING option of the PANELBY statement "
-      "keeps "
-      "them.",
+      "NOTE: A missing value of p leaves out 2 of the 2 rows; the MISSING option of the PANELBY statement keeps them.",
       "WARNING: No graph is drawn: there is no data to draw."};
   const Lines by_group = {
-      "NOTE: A missing value of p leaves out 2 of the 3 rows; the MISSING option of the PANELBY statement "
-      "keeps "
-      "them.",
+      "NOTE: A missing value of p leaves out 2 of the 3 rows; the MISSING option of the PANELBY statement keeps them.",
       "WARNING: No graph is drawn for the BY group b=2: it has no data to draw."};
   expect_cases({
-      {"rows", "proc vumatrix data=nop; panelby p; scatter x=x y=y; run;", graph},
-      {"computed", "proc vumatrix data=nop; panelby p; histogram x; run;", graph},
-      {"summarized", "proc vumatrix data=nop; panelby p; vbar c / response=y; run;", graph},
-      {"rows, BY group 2", "proc vumatrix data=bynop; by b; panelby p; scatter x=x y=y; run;", by_group},
-      {"computed, BY group 2", "proc vumatrix data=bynop; by b; panelby p; histogram x; run;", by_group},
-      {"summarized, BY group 2", "proc vumatrix data=bynop; by b; panelby p; vbar c / response=y; run;",
+      {"rows", "proc vumatrix data=nop; panelby p; scatter x=x y=y; run;", 0, graph},
+      {"computed", "proc vumatrix data=nop; panelby p; histogram x; run;", 0, graph},
+      {"summarized", "proc vumatrix data=nop; panelby p; vbar c / response=y; run;", 0, graph},
+      {"rows, BY group 2", "proc vumatrix data=bynop; by b; panelby p; scatter x=x y=y; run;", 0, by_group},
+      {"computed, BY group 2", "proc vumatrix data=bynop; by b; panelby p; histogram x; run;", 0, by_group},
+      {"summarized, BY group 2", "proc vumatrix data=bynop; by b; panelby p; vbar c / response=y; run;", 0,
        by_group},
   });
 }
@@ -212,19 +180,19 @@ TEST_F(NothingDrawnTest, AHeatMapOfRowsOfWeight0IsNotDrawn) {
   expect_cases({
       {"panel cell",
        "proc vumatrix data=hz; panelby p; heatmap x=x y=y / weight=w; run;",
+       0,
        {kNote,
-        "WARNING: Renderer, HeatMap HEATMAP (panel cell p=P): no heat map is drawn: every value is of weight "
-        "0, which adds nothing."}},
+        "WARNING: Renderer, HeatMap HEATMAP (panel cell p=P): no heat map is drawn: every value is of weight 0, which adds nothing."}},
       {"BY group",
        "proc vuchart data=hz; by p; heatmap x=x y=y / weight=w; run;",
+       0,
        {kNote,
-        "WARNING: Renderer, HeatMap HEATMAP (BY group p=P): no heat map is drawn: every value is of weight "
-        "0, which adds nothing."}},
+        "WARNING: Renderer, HeatMap HEATMAP (BY group p=P): no heat map is drawn: every value is of weight 0, which adds nothing."}},
       {"a histogram alike",
        "proc vuchart data=hz; by p; histogram x / weight=w; run;",
+       0,
        {kNote,
-        "WARNING: Renderer, Histogram1 (BY group p=P): no histogram is drawn: every value is of weight 0, "
-        "which adds nothing."}},
+        "WARNING: Renderer, Histogram1 (BY group p=P): no histogram is drawn: every value is of weight 0, which adds nothing."}},
   });
 }
 
@@ -241,32 +209,22 @@ TEST_F(NothingDrawnTest, FreqAndWeightAreCountedOncePerStepAndVariable) {
   write_file("neg.csv", "x,w\n1,-1\n2,1\n3,2\n");
   write_file("fine.csv", "x,f,w\n1,1,1\n2,2,0.5\n");
   const char kFreq[] =
-      "NOTE: FREQ=f leaves out 3 of the 8 rows (2 below 1, 1 missing) and counts the 2 with a fractional "
-      "frequency by its whole part (1.5 as 1).";
+      "NOTE: FREQ=f leaves out 3 of the 8 rows (2 below 1, 1 missing) and counts the 2 with a fractional frequency by its whole part (1.5 as 1).";
   const char kWeight[] =
-      "NOTE: WEIGHT=w leaves out 2 of the 8 rows (1 negative, 1 missing) and adds nothing for the 2 of "
-      "weight 0.";
+      "NOTE: WEIGHT=w leaves out 2 of the 8 rows (1 negative, 1 missing) and adds nothing for the 2 of weight 0.";
   expect_cases({
-      {"frequencies", "proc vuchart data=fw; histogram x / freq=f; run;", {kFreq}},
-      {"both, in panel cells",
-       "proc vumatrix data=fw; panelby p; histogram x / freq=f weight=w; run;",
-       {kFreq, kWeight}},
-      {"both, in BY groups, two plots",
-       "proc vuchart data=fw; by p; histogram x / freq=f weight=w; histogram x / freq=f weight=w nbins=2; "
-       "run;",
-       {kFreq, kWeight}},
+      // clang-format off
+      {"frequencies", "proc vuchart data=fw; histogram x / freq=f; run;", 0, {kFreq}},
+      {"both, in panel cells", "proc vumatrix data=fw; panelby p; histogram x / freq=f weight=w; run;", 0, {kFreq, kWeight}},
+      {"both, in BY groups, two plots", "proc vuchart data=fw; by p; histogram x / freq=f weight=w; histogram x / freq=f weight=w nbins=2; run;", 0, {kFreq, kWeight}},
       {"one variable as both",
-       "proc vuchart data=fw; histogram x / freq=f weight=f; run;",
-       {"NOTE: FREQ=f leaves out 3 of the 8 rows (2 below 1, 1 missing) and counts the 2 with a fractional "
-        "frequency by its whole part (1.5 as 1).",
+       "proc vuchart data=fw; histogram x / freq=f weight=f; run;", 0,
+       {"NOTE: FREQ=f leaves out 3 of the 8 rows (2 below 1, 1 missing) and counts the 2 with a fractional frequency by its whole part (1.5 as 1).",
         "NOTE: WEIGHT=f leaves out 2 of the 8 rows (1 negative, 1 missing)."}},
-      {"frequencies cut only",
-       "proc vuchart data=cut; histogram x / freq=f; run;",
-       {"NOTE: FREQ=f counts the 1 of the 2 rows with a fractional frequency by its whole part (1.5 as 1)."}},
-      {"weights left out only",
-       "proc vuchart data=neg; histogram x / weight=w; run;",
-       {"NOTE: WEIGHT=w leaves out 1 of the 3 rows (1 negative)."}},
-      {"nothing to tell", "proc vuchart data=fine; histogram x / freq=f weight=w; run;", {}},
+      {"frequencies cut only", "proc vuchart data=cut; histogram x / freq=f; run;", 0, {"NOTE: FREQ=f counts the 1 of the 2 rows with a fractional frequency by its whole part (1.5 as 1)."}},
+      {"weights left out only", "proc vuchart data=neg; histogram x / weight=w; run;", 0, {"NOTE: WEIGHT=w leaves out 1 of the 3 rows (1 negative)."}},
+      {"nothing to tell", "proc vuchart data=fine; histogram x / freq=f weight=w; run;", 0, {}},
+      // clang-format on
   });
   // Each step tells its own.
   const size_t first = host.log_lines().size();

@@ -14,20 +14,15 @@ using namespace vumessages;
 // Rows of two BY groups whose cell p=v has no value of x in either group.
 constexpr char kTwoGroups[] = "g,p,x,y\nA,u,1,2\nA,u,2,3\nA,v,.,1\nB,u,4,1\nB,u,5,2\nB,v,.,4\n";
 
-class PlaceTest : public MessageTextTest {
- protected:
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(dir_ / name, std::ios::binary) << text;
-  }
-};
+class PlaceTest : public MessageTextTest {};
 
 // A data set's name picks the one entry of the library folder whose name matches it when case is
 // ignored; two such files, whatever the spelling of the name, are an error naming both, and a
 // folder of the name is told as a folder. Both procedures open their input alike.
 TEST_F(PlaceTest, ANameMatchingTwoFilesOrAFolderIsAnError) {
-  write("Twins.csv", "a\n1\n2\n");
-  write("twins.csv", "a\n1\n2\n3\n");
-  std::filesystem::create_directories(dir_ / "bad_folder.csv");
+  write_file("Twins.csv", "a\n1\n2\n");
+  write_file("twins.csv", "a\n1\n2\n3\n");
+  std::filesystem::create_directories(dir / "bad_folder.csv");
   const auto opened = [this](int column, const std::string& name, const std::string& reason) {
     return "ERROR: line 1, column " + std::to_string(column) + ": data set " + name +
            " in the library folder " + lib() + " cannot be opened: " + reason;
@@ -37,26 +32,13 @@ TEST_F(PlaceTest, ANameMatchingTwoFilesOrAFolderIsAnError) {
   };
   const std::string folder = "the entry bad_folder.csv is a folder, not a file";
   const std::vector<Case> cases = {
-      {"VUCHART, the lower-case spelling",
-       "proc vuchart data=twins; scatter x=a y=a; run;",
-       112,
-       {opened(19, "twins", twins("twins"))}},
-      {"VUCHART, the spelling of one of the files",
-       "proc vuchart data=Twins; scatter x=a y=a; run;",
-       112,
-       {opened(19, "Twins", twins("Twins"))}},
-      {"VUMATRIX, capitals with a library",
-       "proc vumatrix data=work.TWINS; panelby a; scatter x=a y=a; run;",
-       112,
-       {opened(20, "work.TWINS", twins("TWINS"))}},
-      {"VUCHART, a folder",
-       "proc vuchart data=bad_folder; scatter x=a y=a; run;",
-       112,
-       {opened(19, "bad_folder", folder)}},
-      {"VUMATRIX, a folder",
-       "proc vumatrix data=BAD_FOLDER; panelby a; scatter x=a y=a; run;",
-       112,
-       {opened(20, "BAD_FOLDER", folder)}},
+      // clang-format off
+      {"VUCHART, the lower-case spelling", "proc vuchart data=twins; scatter x=a y=a; run;", 112, {opened(19, "twins", twins("twins"))}},
+      {"VUCHART, the spelling of one of the files", "proc vuchart data=Twins; scatter x=a y=a; run;", 112, {opened(19, "Twins", twins("Twins"))}},
+      {"VUMATRIX, capitals with a library", "proc vumatrix data=work.TWINS; panelby a; scatter x=a y=a; run;", 112, {opened(20, "work.TWINS", twins("TWINS"))}},
+      {"VUCHART, a folder", "proc vuchart data=bad_folder; scatter x=a y=a; run;", 112, {opened(19, "bad_folder", folder)}},
+      {"VUMATRIX, a folder", "proc vumatrix data=BAD_FOLDER; panelby a; scatter x=a y=a; run;", 112, {opened(20, "BAD_FOLDER", folder)}},
+      // clang-format on
   };
   expect_cases(cases);
 }
@@ -66,39 +48,28 @@ TEST_F(PlaceTest, ANameMatchingTwoFilesOrAFolderIsAnError) {
 // its cells by it once, with the renderer's warning. The groups and cells are named with the
 // variable once.
 TEST_F(PlaceTest, AVariableNamedTwiceIsNamedInAWarning) {
-  write("two.csv", kTwoGroups);
+  write_file("two.csv", kTwoGroups);
   const std::string by_twice =
-      "WARNING: The BY statement names the variable g more than once; the BY groups are formed by it once, "
-      "where it is first named.";
+      "WARNING: The BY statement names the variable g more than once; the BY groups are formed by it once, where it is first named.";
   const auto class_twice = [](const std::string& layout, const std::string& options) {
     return "WARNING: Renderer, layout " + layout + ": the class variable p is named more than once (" +
            options + "); the cells are formed by it once.";
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {"VUCHART, BY g g", "proc vuchart data=a; by g g; scatter x=x y=y; run;", 0, {by_twice}},
-      {"VUCHART, BY g DESCENDING G thrice",
-       "proc vuchart data=a; by g descending G g; scatter x=x y=y; run;",
-       0,
-       {by_twice}},
+      {"VUCHART, BY g DESCENDING G thrice", "proc vuchart data=a; by g descending G g; scatter x=x y=y; run;", 0, {by_twice}},
       {"VUMATRIX, BY g g", "proc vumatrix data=a; by g g; panelby c; scatter x=x y=y; run;", 0, {by_twice}},
-      {"VUMATRIX, PANELBY p p",
-       "proc vumatrix data=two; panelby p p; scatter x=x y=y; run;",
-       0,
-       {class_twice("datapanel", "classvars=")}},
-      {"VUMATRIX, a lattice of p by p",
-       "proc vumatrix data=two; panelby p p / layout=lattice; scatter x=x y=y; run;",
-       0,
-       {class_twice("datalattice", "rowvar= and columnvar=")}},
+      {"VUMATRIX, PANELBY p p", "proc vumatrix data=two; panelby p p; scatter x=x y=y; run;", 0, {class_twice("datapanel", "classvars=")}},
+      {"VUMATRIX, a lattice of p by p", "proc vumatrix data=two; panelby p p / layout=lattice; scatter x=x y=y; run;", 0, {class_twice("datalattice", "rowvar= and columnvar=")}},
       // The cell that has no value of x is named with each variable once.
       {"VUMATRIX, both repeated",
        "proc vumatrix data=two; by g g; panelby p p; vbox x; run;",
        0,
        {by_twice, class_twice("datapanel", "classvars="),
-        "WARNING: Renderer, BoxPlot VBOX (BY group g=A; panel cell p=v): it has no values: no row has a "
-        "value of x.",
-        "WARNING: Renderer, BoxPlot VBOX (BY group g=B; panel cell p=v): it has no values: no row has a "
-        "value of "
-        "x."}},
+        "WARNING: Renderer, BoxPlot VBOX (BY group g=A; panel cell p=v): it has no values: no row has a value of x.",
+        "WARNING: Renderer, BoxPlot VBOX (BY group g=B; panel cell p=v): it has no values: no row has a value of x."}},
+      // clang-format on
   };
   expect_cases(cases);
 }
@@ -108,7 +79,7 @@ TEST_F(PlaceTest, AVariableNamedTwiceIsNamedInAWarning) {
 // cells with them, and each place tells what it finds once. The same finding in the cell of two
 // BY groups is told for each; a page, which holds all its cells, names its BY group.
 TEST_F(PlaceTest, ARendererFindingNamesTheByGroupAndTheCell) {
-  write("two.csv", kTwoGroups);
+  write_file("two.csv", kTwoGroups);
   const auto no_x = [](const std::string& plot, const std::string& place, const std::string& what) {
     return "WARNING: Renderer, " + plot + " (" + place + "): " + what + ": no row has a value of x.";
   };
@@ -118,6 +89,7 @@ TEST_F(PlaceTest, ARendererFindingNamesTheByGroupAndTheCell) {
   };
   const std::string no_curve = "it has no values: the data do not determine the curve.";
   const std::vector<Case> cases = {
+      // clang-format off
       {"VUMATRIX, a box plot",
        "proc vumatrix data=two; by g; panelby p; vbox x; run;",
        0,
@@ -142,10 +114,8 @@ TEST_F(PlaceTest, ARendererFindingNamesTheByGroupAndTheCell) {
         no_entry("BY group g=B; panel cell p=u"), no_entry("BY group g=B; panel cell p=v"),
         "WARNING: Renderer, RegressionPlot r (BY group g=B; panel cell p=v): " + no_curve,
         no_entry("BY group g=A"), no_entry("BY group g=B")}},
-      {"VUCHART, a legend entry naming no plot",
-       "proc vuchart data=two; by g; scatter x=x y=y / name='s'; keylegend 's' 'nosuch'; run;",
-       0,
-       {no_entry("BY group g=A"), no_entry("BY group g=B")}},
+      {"VUCHART, a legend entry naming no plot", "proc vuchart data=two; by g; scatter x=x y=y / name='s'; keylegend 's' 'nosuch'; run;", 0, {no_entry("BY group g=A"), no_entry("BY group g=B")}},
+      // clang-format on
   };
   expect_cases(cases);
 }

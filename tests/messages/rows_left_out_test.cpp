@@ -59,8 +59,7 @@ class RowsLeftOutTest : public vutest::TemplateStepTest {
 // response the host counts what the weights leave out instead.
 TEST_F(RowsLeftOutTest, WeightsThatNoChartAppliesAreNotUsed) {
   const char kLeavesOut[] =
-      "NOTE: WEIGHT=w leaves out 4 of the 9 rows (3 negative, 1 missing) and adds nothing for the 1 of "
-      "weight 0.";
+      "NOTE: WEIGHT=w leaves out 4 of the 9 rows (3 negative, 1 missing) and adds nothing for the 1 of weight 0.";
   struct Case {
     const char* what;
     std::string program;
@@ -68,54 +67,31 @@ TEST_F(RowsLeftOutTest, WeightsThatNoChartAppliesAreNotUsed) {
     std::vector<double> frequencies;  // drawn, in record order; empty: not judged
   };
   const Case cases[] = {
-      {"VBAR",
-       "proc vuchart data=counted; vbar c / weight=w; run;",
-       {"NOTE: WEIGHT=w is not used: the VBAR chart counts rows."},
-       {5, 4}},
-      {"HBAR, STAT=FREQ",
-       "proc vuchart data=counted; hbar c / weight=w stat=freq; run;",
-       {"NOTE: WEIGHT=w is not used: the HBAR chart counts rows."},
-       {5, 4}},
-      {"DOT",
-       "proc vuchart data=counted; dot c / weight=w; run;",
-       {"NOTE: WEIGHT=w is not used: the DOT chart counts rows."},
-       {5, 4}},
-      {"HLINE, STAT=PCT",
-       "proc vuchart data=counted; hline c / weight=w stat=pct; run;",
-       {"NOTE: WEIGHT=w is not used: the HLINE chart counts rows."},
-       {}},
+      // clang-format off
+      {"VBAR", "proc vuchart data=counted; vbar c / weight=w; run;", {"NOTE: WEIGHT=w is not used: the VBAR chart counts rows."}, {5, 4}},
+      {"HBAR, STAT=FREQ", "proc vuchart data=counted; hbar c / weight=w stat=freq; run;", {"NOTE: WEIGHT=w is not used: the HBAR chart counts rows."}, {5, 4}},
+      {"DOT", "proc vuchart data=counted; dot c / weight=w; run;", {"NOTE: WEIGHT=w is not used: the DOT chart counts rows."}, {5, 4}},
+      {"HLINE, STAT=PCT", "proc vuchart data=counted; hline c / weight=w stat=pct; run;", {"NOTE: WEIGHT=w is not used: the HLINE chart counts rows."}, {}},
       {"two charts",
        "proc vuchart data=counted; vbar c / weight=w; vline c / weight=w stat=pct; run;",
        {"WARNING: The WEIGHT variable is applied to all summarized charts.",
         "NOTE: WEIGHT=w is not used: the VBAR and VLINE charts count rows."},
        {}},
-      {"panel cells, one of negative weights only",
-       "proc vumatrix data=counted; panelby p; vbar c / weight=w; run;",
-       {"NOTE: WEIGHT=w is not used: the VBAR chart counts rows."},
-       {2, 1}},  // cell P's
-      {"panel cells, DOT",
-       "proc vumatrix data=counted; panelby p; dot c / weight=w; run;",
-       {"NOTE: WEIGHT=w is not used: the DOT chart counts rows."},
-       {}},
+      {"panel cells, one of negative weights only", "proc vumatrix data=counted; panelby p; vbar c / weight=w; run;", {"NOTE: WEIGHT=w is not used: the VBAR chart counts rows."}, {2, 1}},  // cell P's
+      {"panel cells, DOT", "proc vumatrix data=counted; panelby p; dot c / weight=w; run;", {"NOTE: WEIGHT=w is not used: the DOT chart counts rows."}, {}},
       {"panel cells, two charts",
        "proc vumatrix data=counted; panelby p; vbar c / weight=w stat=pct; vline c / weight=w; run;",
        {"WARNING: The WEIGHT variable is applied to all summarized charts.",
         "NOTE: WEIGHT=w is not used: the VBAR and VLINE charts count rows."},
        {}},
-      {"a sum applies them",
-       "proc vuchart data=counted; vbar c / response=y weight=w; run;",
-       {kLeavesOut},
-       {}},
-      {"one chart of two applies them",
-       "proc vuchart data=counted; vbar c / weight=w; vline c / response=y stat=mean weight=w; run;",
-       {"WARNING: The WEIGHT variable is applied to all summarized charts.", kLeavesOut},
-       {}},
+      {"a sum applies them", "proc vuchart data=counted; vbar c / response=y weight=w; run;", {kLeavesOut}, {}},
+      {"one chart of two applies them", "proc vuchart data=counted; vbar c / weight=w; vline c / response=y stat=mean weight=w; run;", {"WARNING: The WEIGHT variable is applied to all summarized charts.", kLeavesOut}, {}},
       {"panel cells, a mean applies them",
        "proc vumatrix data=counted; panelby p; hbar c / response=y stat=mean weight=w; run;",
        {kLeavesOut,
-        "WARNING: The HBAR chart of y draws nothing (panel cell p=P): every row either has no value of y, is "
-        "left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."},
+        "WARNING: The HBAR chart of y draws nothing (panel cell p=P): every row either has no value of y, is left out by WEIGHT=w (negative or missing) or is of weight 0, which adds nothing."},
        {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     expect_log({c.what, c.program, 0, c.log});
@@ -135,41 +111,19 @@ TEST_F(RowsLeftOutTest, MissingValuesAreCountedOncePerStepAndVariable) {
   };
   const std::string category = note("c", 2, 8, "VBAR");
   vutest::LogCase cases[] = {
+      // clang-format off
       {"a category", "proc vuchart data=classes; vbar c; run;", 0, {category}},
-      {"a category over BY groups",
-       "proc vuchart data=classes; by b; vbar c / response=x; run;",
-       0,
-       {category}},
-      {"a category and a group",
-       "proc vuchart data=classes; hbar c / response=x group=g; run;",
-       0,
-       {note("c", 2, 8, "HBAR"), note("g", 1, 8, "HBAR")}},
-      {"a group that is the category",
-       "proc vuchart data=classes; vline c / group=c; run;",
-       0,
-       {note("c", 2, 8, "VLINE")}},
+      {"a category over BY groups", "proc vuchart data=classes; by b; vbar c / response=x; run;", 0, {category}},
+      {"a category and a group", "proc vuchart data=classes; hbar c / response=x group=g; run;", 0, {note("c", 2, 8, "HBAR"), note("g", 1, 8, "HBAR")}},
+      {"a group that is the category", "proc vuchart data=classes; vline c / group=c; run;", 0, {note("c", 2, 8, "VLINE")}},
       {"MISSING keeps them", "proc vuchart data=classes; vbar c / response=x group=g missing; run;", 0, {}},
       {"panel cells: the category", "proc vumatrix data=classes; panelby b; vbar c; run;", 0, {category}},
-      {"panel cells: the panel value and the category",
-       "proc vumatrix data=classes; panelby q; dot c / response=x; run;",
-       0,
-       {note("q", 3, 8, "PANELBY"), note("c", 2, 8, "DOT")}},
-      {"panel cells: MISSING keeps the category",
-       "proc vumatrix data=classes; panelby q; vbar c / missing; run;",
-       0,
-       {note("q", 3, 8, "PANELBY")}},
-      {"panel cells of BY groups",
-       "proc vumatrix data=classes; by b; panelby q; scatter x=x y=x; run;",
-       0,
-       {note("q", 3, 8, "PANELBY")}},
-      {"a whole cell of rows",
-       "proc vumatrix data=panels; panelby q; histogram x; run;",
-       0,
-       {note("q", 10, 22, "PANELBY")}},
-      {"PANELBY MISSING keeps them",
-       "proc vumatrix data=panels; panelby q / missing; histogram x; run;",
-       0,
-       {}},
+      {"panel cells: the panel value and the category", "proc vumatrix data=classes; panelby q; dot c / response=x; run;", 0, {note("q", 3, 8, "PANELBY"), note("c", 2, 8, "DOT")}},
+      {"panel cells: MISSING keeps the category", "proc vumatrix data=classes; panelby q; vbar c / missing; run;", 0, {note("q", 3, 8, "PANELBY")}},
+      {"panel cells of BY groups", "proc vumatrix data=classes; by b; panelby q; scatter x=x y=x; run;", 0, {note("q", 3, 8, "PANELBY")}},
+      {"a whole cell of rows", "proc vumatrix data=panels; panelby q; histogram x; run;", 0, {note("q", 10, 22, "PANELBY")}},
+      {"PANELBY MISSING keeps them", "proc vumatrix data=panels; panelby q / missing; histogram x; run;", 0, {}},
+      // clang-format on
   };
   for (const vutest::LogCase& c : cases) expect_log(c);
 }

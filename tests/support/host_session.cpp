@@ -10,6 +10,7 @@
 #include "emulator/core/all_services.h"
 #include "emulator/dataservices/data_services.h"
 #include "host/stub.h"
+#include "tests/support/message_id.h"
 
 namespace vutest {
 
@@ -37,6 +38,10 @@ HostSession::~HostSession() {
 }
 
 emu::StepReport HostSession::end_step() { return host_.end_step(); }
+
+void HostSession::end_open_step_clean() {
+  if (host_.in_step()) expect_clean(host_.end_step());
+}
 
 void HostSession::begin_step(const std::string& name) { host_.begin_step(name); }
 
@@ -181,8 +186,7 @@ std::vector<emu::StepOutcome> run_program(emu::Host& host, const emu::RunSetting
 
 std::vector<std::string> message_ids(emu::Host& host) {
   std::vector<std::string> ids;
-  for (const emu::MessageRecord& record : host.messages())
-    ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
+  for (const emu::MessageRecord& record : host.messages()) ids.push_back(id({record.set, record.number}));
   return ids;
 }
 

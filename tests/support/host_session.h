@@ -27,6 +27,9 @@ class HostSession {
   emu::Host& host() { return host_; }
   // Ends the open step and returns what it left behind.
   emu::StepReport end_step();
+  // Ends the step if the test left it open, expecting it to leave nothing behind: the
+  // TearDown of fixtures whose tests may end the step themselves to judge what it left.
+  void end_open_step_clean();
   void begin_step(const std::string& name = "test");
 
  private:

@@ -6,10 +6,10 @@
 #include <atomic>
 #include <fstream>
 #include <set>
-#include <sstream>
 
 #include "emulator/core/all_services.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
 #include "tests/support/silent_failure.h"
 
 namespace vutest {
@@ -20,9 +20,7 @@ const std::set<int32_t>& module_sets() {
   return sets;
 }
 
-std::string message_id(const emu::MessageRecord& record) {
-  return std::to_string(record.set) + "-" + std::to_string(record.number);
-}
+std::string message_id(const emu::MessageRecord& record) { return id({record.set, record.number}); }
 
 }  // namespace
 
@@ -142,6 +140,15 @@ void TemplateStepTest::expect_template(const std::string& program, const std::st
   }
 }
 
+void TemplateStepTest::expect_cases(const std::vector<LogCase>& cases) {
+  for (const LogCase& c : cases) {
+    expect_log(c);
+    if (done_steps_draw && c.code == 0) {
+      EXPECT_NE(template_text().find("endgraph;"), std::string::npos) << c.what;
+    }
+  }
+}
+
 void TemplateStepTest::expect_stop(const std::string& program, const std::vector<std::string>& messages,
                                    int32_t code) {
   expect_step(program, code, messages);
@@ -200,13 +207,6 @@ std::vector<std::string> message_args(emu::Host& host, const std::string& id) {
   for (const emu::MessageRecord& record : host.messages())
     if (message_id(record) == id) return record.args;
   return {};
-}
-
-std::string file_text(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 }  // namespace vutest

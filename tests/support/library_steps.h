@@ -11,6 +11,7 @@
 
 #include "emulator/core/host.h"
 #include "emulator/core/program.h"
+#include "tests/support/file_text.h"
 
 namespace vutest {
 
@@ -78,6 +79,9 @@ class TemplateStepTest : public StepTest {
   // sets one_plot_statement.
   void expect_template(const std::string& program, const std::string& before, const std::string& plot,
                        const std::string& after, const std::vector<std::string>& messages = {});
+  // Each case as expect_log runs it; with done_steps_draw, a step that ends 0 drew from a
+  // template the host compiled.
+  void expect_cases(const std::vector<LogCase>& cases);
   // A run that stops with `code` and these module messages before any template is compiled.
   void expect_stop(const std::string& program, const std::vector<std::string>& messages, int32_t code = 112);
   // Runs the one-step program clean, then once per failable host call with that call failing.
@@ -88,6 +92,7 @@ class TemplateStepTest : public StepTest {
   int64_t walk_failing_calls(const std::string& program, const std::string& registration_leftover = "");
 
   bool one_plot_statement = false;  // what expect_template allows between `before` and `after`
+  bool done_steps_draw = false;     // what expect_cases checks of a step that ends 0
 };
 
 // Messages of the module sets (580, 854, 860, 129) as "SET-NUMBER".
@@ -98,7 +103,5 @@ std::vector<std::string> module_message_texts(emu::Host& host);
 std::vector<std::string> message_args(emu::Host& host, const std::string& id);
 // True when a line of the host's log holds `text`.
 bool logged(const emu::Host& host, const std::string& text);
-// The whole of a file; empty when it cannot be read.
-std::string file_text(const std::filesystem::path& file);
 
 }  // namespace vutest

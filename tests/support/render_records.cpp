@@ -65,4 +65,34 @@ std::vector<double> column_numbers(const nlohmann::json& table, const std::strin
   return values;
 }
 
+std::vector<nlohmann::json> with_action(const std::vector<nlohmann::json>& records, const std::string& action,
+                                        const std::string& template_name) {
+  std::vector<nlohmann::json> out;
+  for (const nlohmann::json& r : records)
+    if (r.at("action") == action && r.at("template") == template_name) out.push_back(r);
+  return out;
+}
+
+std::map<std::string, nlohmann::json> dynamics(const nlohmann::json& record) {
+  std::map<std::string, nlohmann::json> out;
+  for (const nlohmann::json& pair : record.at("dynamic"))
+    out[pair.at("name").get<std::string>()] = pair.at("value");
+  return out;
+}
+
+nlohmann::json dynamic_value(const nlohmann::json& dynamic, const std::string& name) {
+  for (const nlohmann::json& pair : dynamic)
+    if (pair.at("name") == name) return pair.at("value");
+  return nlohmann::json();
+}
+
+std::vector<std::string> histogram_stems(const nlohmann::json& table) {
+  std::vector<std::string> stems;
+  for (const nlohmann::json& c : table.at("columns")) {
+    const std::string name = c.at("name");
+    if (name.starts_with("BIN_") && name.ends_with("__X")) stems.push_back(name.substr(0, name.size() - 3));
+  }
+  return stems;
+}
+
 }  // namespace vu::test

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,16 @@ std::vector<nlohmann::json> published_tables(const std::filesystem::path& folder
 // The numbers of a record's column `name`, in row order, missing values (null) left out; a
 // table without the column is a test failure.
 std::vector<double> column_numbers(const nlohmann::json& table, const std::string& name);
+// The records of this action ("publish", "render") and template.
+std::vector<nlohmann::json> with_action(const std::vector<nlohmann::json>& records, const std::string& action,
+                                        const std::string& template_name);
+// The dynamic values of a record as name -> value.
+std::map<std::string, nlohmann::json> dynamics(const nlohmann::json& record);
+// The value passed for dynamic `name` in a record's list of dynamic values (its "dynamic"),
+// or null.
+nlohmann::json dynamic_value(const nlohmann::json& dynamic, const std::string& name);
+// The computed-column stem of each histogram of a table, in the order of its columns:
+// "BIN_<name>".
+std::vector<std::string> histogram_stems(const nlohmann::json& table);
 
 }  // namespace vu::test

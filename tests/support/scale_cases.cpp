@@ -69,58 +69,40 @@ void expect_close(double got, double want) { EXPECT_NEAR(got, want, 1e-12 * std:
 // groups, or several histograms), else by its keyword and ordinal.
 const std::vector<DensityCase>& density_cases() {
   static const std::vector<DensityCase> cases = {
+      // clang-format off
       // No histogram: the density's own scale.
       {"density x / freq=f weight=w", "NORMLD_DENSITY", "", "", false, true, true, std::nullopt},
-      {"histogram x / binwidth=2 scale=count; density x", "NORMLD_DENSITY", "BIN_Histogram1", "count", false,
-       false, false, 2.0},
+      {"histogram x / binwidth=2 scale=count; density x", "NORMLD_DENSITY", "BIN_Histogram1", "count", false, false, false, 2.0},
       // Weighted: the curve's total is its weights', as bars with the same weights total.
-      {"histogram x / weight=w binwidth=2 scale=count; density x / weight=w", "NORMLD_DENSITY",
-       "BIN_Histogram1", "count", false, false, true, 2.0},
+      {"histogram x / weight=w binwidth=2 scale=count; density x / weight=w", "NORMLD_DENSITY", "BIN_Histogram1", "count", false, false, true, 2.0},
       // Counted: the frequencies.
-      {"histogram x / freq=f binwidth=2 scale=count; density x / freq=f", "NORMLD_DENSITY", "BIN_Histogram1",
-       "count", false, true, false, 2.0},
-      {"histogram x / freq=f binwidth=2; density x / freq=f", "NORMLD_DENSITY", "BIN_Histogram1", "percent",
-       false, true, false, 2.0},
-      {"histogram x / weight=w binwidth=2 scale=proportion; density x / weight=w", "NORMLD_DENSITY",
-       "BIN_Histogram1", "proportion", false, false, true, 2.0},
+      {"histogram x / freq=f binwidth=2 scale=count; density x / freq=f", "NORMLD_DENSITY", "BIN_Histogram1", "count", false, true, false, 2.0},
+      {"histogram x / freq=f binwidth=2; density x / freq=f", "NORMLD_DENSITY", "BIN_Histogram1", "percent", false, true, false, 2.0},
+      {"histogram x / weight=w binwidth=2 scale=proportion; density x / weight=w", "NORMLD_DENSITY", "BIN_Histogram1", "proportion", false, false, true, 2.0},
       // The bars' FREQ= and WEIGHT= are theirs: the curve's total is still its own values' count
       // (14 rows unweighted, sum f*w weighted), whatever the histogram counts.
-      {"histogram x / freq=f weight=w binwidth=2 scale=count; density x", "NORMLD_DENSITY", "BIN_Histogram1",
-       "count", false, false, false, 2.0},
-      {"histogram x / binwidth=2 scale=count; density x / freq=f weight=w", "NORMLD_DENSITY",
-       "BIN_Histogram1", "count", false, true, true, 2.0},
+      {"histogram x / freq=f weight=w binwidth=2 scale=count; density x", "NORMLD_DENSITY", "BIN_Histogram1", "count", false, false, false, 2.0},
+      {"histogram x / binwidth=2 scale=count; density x / freq=f weight=w", "NORMLD_DENSITY", "BIN_Histogram1", "count", false, true, true, 2.0},
       // Grouped: each curve on its own group's total.
-      {"histogram x / group=g freq=f weight=w binwidth=2 scale=count; density x / group=g freq=f weight=w",
-       "NORMLD_DENSITY", "BIN_HISTOGRAM", "count", true, true, true, 2.0},
-      {"histogram x / binwidth=2 scale=count; density x / group=g weight=w", "NORMLD_DENSITY",
-       "BIN_Histogram1", "count", true, false, true, 2.0},
+      {"histogram x / group=g freq=f weight=w binwidth=2 scale=count; density x / group=g freq=f weight=w", "NORMLD_DENSITY", "BIN_HISTOGRAM", "count", true, true, true, 2.0},
+      {"histogram x / binwidth=2 scale=count; density x / group=g weight=w", "NORMLD_DENSITY", "BIN_Histogram1", "count", true, false, true, 2.0},
       // The histogram of another variable comes first; the density takes its own.
-      {"histogram y / binwidth=5 scale=count; histogram x / weight=w binwidth=2 scale=count; density x / "
-       "weight=w",
-       "NORMLD_DENSITY", "BIN_HISTOGRAM1", "count", false, false, true, 2.0},
+      {"histogram y / binwidth=5 scale=count; histogram x / weight=w binwidth=2 scale=count; density x / weight=w", "NORMLD_DENSITY", "BIN_HISTOGRAM1", "count", false, false, true, 2.0},
       // A density of another variable first draws its hidden percent histogram.
-      {"density y; histogram x / group=g freq=f weight=w scale=count binwidth=2; density x / group=g freq=f "
-       "weight=w",
-       "NORMLD_DENSITY1", "BIN_HISTOGRAM", "count", true, true, true, 2.0},
+      {"density y; histogram x / group=g freq=f weight=w scale=count binwidth=2; density x / group=g freq=f weight=w", "NORMLD_DENSITY1", "BIN_HISTOGRAM", "count", true, true, true, 2.0},
       // Two histograms of the variable: the first, whatever its groups.
-      {"histogram x / freq=f binwidth=2 scale=count; histogram x / group=g freq=f weight=w binwidth=3 "
-       "scale=count; "
-       "density x / group=g freq=f weight=w",
-       "NORMLD_DENSITY", "BIN_HISTOGRAM", "count", true, true, true, 2.0},
+      {"histogram x / freq=f binwidth=2 scale=count; histogram x / group=g freq=f weight=w binwidth=3 scale=count; density x / group=g freq=f weight=w", "NORMLD_DENSITY", "BIN_HISTOGRAM", "count", true, true, true, 2.0},
       // No histogram of its variable: the first histogram, of whatever variable, lends its width
       // and scale; the total is the density's own.
-      {"histogram y / binwidth=5 scale=count; density x / weight=w", "NORMLD_DENSITY", "BIN_Histogram1",
-       "count", false, false, true, 5.0},
-      {"histogram y / binwidth=5 scale=proportion; density x / freq=f", "NORMLD_DENSITY", "BIN_Histogram1",
-       "proportion", false, true, false, 5.0},
+      {"histogram y / binwidth=5 scale=count; density x / weight=w", "NORMLD_DENSITY", "BIN_Histogram1", "count", false, false, true, 5.0},
+      {"histogram y / binwidth=5 scale=proportion; density x / freq=f", "NORMLD_DENSITY", "BIN_Histogram1", "proportion", false, true, false, 5.0},
       // A density before its histogram stands on the hidden histogram drawn for it, in the bins
       // of the histogram rule.
-      {"density x / freq=f scale=count; histogram x / freq=f scale=count", "NORMLD_DENSITY", "BIN_Histogram1",
-       "count", false, true, false, std::nullopt},
+      {"density x / freq=f scale=count; histogram x / freq=f scale=count", "NORMLD_DENSITY", "BIN_Histogram1", "count", false, true, false, std::nullopt},
       // The hidden histogram carries the density's scale, the default percent without SCALE=,
       // and the density stands on it, not on the bars of the histogram after it.
-      {"density x / weight=w; histogram x / weight=w binwidth=2 scale=count", "NORMLD_DENSITY",
-       "BIN_Histogram1", "percent", false, false, true, std::nullopt},
+      {"density x / weight=w; histogram x / weight=w binwidth=2 scale=count", "NORMLD_DENSITY", "BIN_Histogram1", "percent", false, false, true, std::nullopt},
+      // clang-format on
   };
   return cases;
 }
@@ -263,31 +245,13 @@ const std::vector<AlphaCase>& alpha_cases() {
       ellipse + "1" + level + no_ellipse, ellipse + "0" + level + no_ellipse, limits + "0" + level + no_bands,
       limits + "1" + level + no_bands};
   static const std::vector<AlphaCase> cases = {
-      {"scatter x=x y=y; ellipse x=x y=y / alpha=1",
-       "Ellipse ELLIPSE",
-       texts[0].c_str(),
-       {},
-       {"ELLIPSE_ELLIPSE__X", "ELLIPSE_ELLIPSE__Y"}},
-      {"scatter x=x y=y; ellipse x=x y=y / alpha=0",
-       "Ellipse ELLIPSE",
-       texts[1].c_str(),
-       {},
-       {"ELLIPSE_ELLIPSE__X", "ELLIPSE_ELLIPSE__Y"}},
-      {"reg x=x y=y / clm alpha=0",
-       "RegressionPlot REG",
-       texts[2].c_str(),
-       {"REGRESSION_REG__Y"},
-       {"REGRESSION_REG__CLMLL", "REGRESSION_REG__CLMLU"}},
-      {"reg x=x y=y / cli alpha=1",
-       "RegressionPlot REG",
-       texts[3].c_str(),
-       {"REGRESSION_REG__Y"},
-       {"REGRESSION_REG__CLILL", "REGRESSION_REG__CLILU"}},
-      {"reg x=x y=y / clm cli alpha=0",
-       "RegressionPlot REG",
-       texts[2].c_str(),
-       {"REGRESSION_REG__Y"},
-       {"REGRESSION_REG__CLMLL", "REGRESSION_REG__CLMLU", "REGRESSION_REG__CLILL", "REGRESSION_REG__CLILU"}},
+      // clang-format off
+      {"scatter x=x y=y; ellipse x=x y=y / alpha=1", "Ellipse ELLIPSE", texts[0].c_str(), {}, {"ELLIPSE_ELLIPSE__X", "ELLIPSE_ELLIPSE__Y"}},
+      {"scatter x=x y=y; ellipse x=x y=y / alpha=0", "Ellipse ELLIPSE", texts[1].c_str(), {}, {"ELLIPSE_ELLIPSE__X", "ELLIPSE_ELLIPSE__Y"}},
+      {"reg x=x y=y / clm alpha=0", "RegressionPlot REG", texts[2].c_str(), {"REGRESSION_REG__Y"}, {"REGRESSION_REG__CLMLL", "REGRESSION_REG__CLMLU"}},
+      {"reg x=x y=y / cli alpha=1", "RegressionPlot REG", texts[3].c_str(), {"REGRESSION_REG__Y"}, {"REGRESSION_REG__CLILL", "REGRESSION_REG__CLILU"}},
+      {"reg x=x y=y / clm cli alpha=0", "RegressionPlot REG", texts[2].c_str(), {"REGRESSION_REG__Y"}, {"REGRESSION_REG__CLMLL", "REGRESSION_REG__CLMLU", "REGRESSION_REG__CLILL", "REGRESSION_REG__CLILU"}},
+      // clang-format on
   };
   return cases;
 }

@@ -6,6 +6,7 @@
 #include "emulator/dataservices/data_services.h"
 #include "emulator/graphics/graphics.h"
 #include "emulator/objects/objects.h"
+#include "tests/support/message_id.h"
 
 namespace vutest {
 
@@ -79,7 +80,7 @@ void WriterTest::expect_written(std::span<const WrittenCase> cases) {
 std::vector<std::string> WriterTest::message_ids() const {
   std::vector<std::string> ids;
   for (const emu::MessageRecord& record : const_cast<emu::Host&>(host_).messages())
-    ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
+    ids.push_back(id({record.set, record.number}));
   return ids;
 }
 

@@ -42,8 +42,8 @@ std::string header_for(const std::string& prefix) {
 
 int main(int argc, char** argv) {
   if (argc < 5 || argc > 7) {
-    std::cerr << "usage: grammarc GRAMMAR_FILE PREFIX OUT_SOURCE OUT_HEADER [OUT_OPTIONS_HEADER "
-                 "[OUT_DICTIONARY]]\n";
+    std::cerr
+        << "usage: grammarc GRAMMAR_FILE PREFIX OUT_SOURCE OUT_HEADER [OUT_OPTIONS_HEADER [OUT_DICTIONARY]]\n";
     return 2;
   }
   const std::string source_path = argv[1], prefix = argv[2];

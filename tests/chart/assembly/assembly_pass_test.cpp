@@ -55,25 +55,14 @@ TEST_F(AssemblyPassTest, AutomaticLegends) {
     std::string expected;
   };
   const Case cases[] = {
+      // clang-format off
       {"one plot, no group: no legend", {{"a", "a"}}, false, "", ""},
-      {"two named plots",
-       {{"first", "first"}, {"second", "second"}},
-       false,
-       "",
-       "DiscreteLegend \"first\" \"second\";"},
+      {"two named plots", {{"first", "first"}, {"second", "second"}}, false, "", "DiscreteLegend \"first\" \"second\";"},
       // Names the writers define are escaped inside their quotes; the legend names them the same way.
-      {"escaped names",
-       {{"50% \"fit\"", "p"}, {"b&c", "q"}},
-       false,
-       "",
-       "DiscreteLegend \"50(*ESC*){unicode '0025'x} (*ESC*){unicode '0022'x}fit(*ESC*){unicode '0022'x}\" "
-       "\"b(*ESC*){unicode '0026'x}c\";"},
-      {"grouped bars: the first group entry, titled",
-       {{"bars", "bars"}, {"Pens", "<Group>"}, {"Books", "<Group>"}},
-       true,
-       "Product line",
-       "DiscreteLegend \"Pens\"/ title=\"Product line\";"},
+      {"escaped names", {{"50% \"fit\"", "p"}, {"b&c", "q"}}, false, "", "DiscreteLegend \"50(*ESC*){unicode '0025'x} (*ESC*){unicode '0022'x}fit(*ESC*){unicode '0022'x}\" \"b(*ESC*){unicode '0026'x}c\";"},
+      {"grouped bars: the first group entry, titled", {{"bars", "bars"}, {"Pens", "<Group>"}, {"Books", "<Group>"}}, true, "Product line", "DiscreteLegend \"Pens\"/ title=\"Product line\";"},
       {"grouped, no group entry: the empty statement stays", {{"bars", "bars"}}, true, "Product line", ";"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "tests/chart/driver/driver_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -108,7 +111,8 @@ TEST_F(AssemblyStepTest, BoxPlotSortsNumericAndCharacterCategories) {
   for (const Case& c : {Case{"month", "ascendingUnformatted"}, Case{"region", "ascendingFormatted"}}) {
     // The sort order is a list of its own before each category axis's built-in list.
     const std::string sort = "=(discreteOpts=(sortOrder=" + c.sort + "))";
-    const Messages notes = c.category == "month" ? Messages{"854-45"} : Messages{};
+    const Messages notes =
+        c.category == "month" ? Messages{id(msg::chart::category_format_best6)} : Messages{};
     expect_template(
         "proc vuchart data=s; vbox units / category=" + c.category + "; run;",
         "define statgraph vuchart;dynamic _ticklist_;begingraph / collation=binary;layout overlay /" +
@@ -164,29 +168,19 @@ TEST_F(AssemblyStepTest, StyleAttributesInStatementOrder) {
     Messages messages;
   };
   const Case cases[] = {
-      {"styleattrs datacolors=(red \"blue\") datacontrastcolors=(black);",
-       " dataColors=( CXFF0000 CX0000FF ) dataContrastColors=( CX000000 )",
-       "",
-       {}},
-      {"styleattrs datasymbols=(circle TriangleFilled) datafillpatterns=(L1 X5);",
-       " dataSymbols=( circle TriangleFilled ) dataFillPatterns=( L1 X5 )",
-       "",
-       {}},
+      // clang-format off
+      {"styleattrs datacolors=(red \"blue\") datacontrastcolors=(black);", " dataColors=( CXFF0000 CX0000FF ) dataContrastColors=( CX000000 )", "", {}},
+      {"styleattrs datasymbols=(circle TriangleFilled) datafillpatterns=(L1 X5);", " dataSymbols=( circle TriangleFilled ) dataFillPatterns=( L1 X5 )", "", {}},
       {"styleattrs datalinepatterns=(4 dash);", " dataLinePatterns=( 4 20 )", "", {}},
-      {"styleattrs backcolor=white axisbreak=spark;",
-       " axisBreakType=axis axisBreakSymbol=Spark BackgroundColor=CXFFFFFF",
-       "",
-       {}},
-      {"styleattrs datacolors=(red); styleattrs wallcolor=red; styleattrs wallcolor=green datacolors=(blue);",
-       " dataColors=( CXFF0000 ) dataColors=( CX0000FF )",
-       " WallColor=CX00FF00",
-       {}},
+      {"styleattrs backcolor=white axisbreak=spark;", " axisBreakType=axis axisBreakSymbol=Spark BackgroundColor=CXFFFFFF", "", {}},
+      {"styleattrs datacolors=(red); styleattrs wallcolor=red; styleattrs wallcolor=green datacolors=(blue);", " dataColors=( CXFF0000 ) dataColors=( CX0000FF )", " WallColor=CX00FF00", {}},
       {"styleattrs axisextent=data;", " axisLineExtent=data", " walldisplay=(fill)", {}},
       {"styleattrs axisextent=full;", " axisLineExtent=full", " walldisplay=(fill)", {}},
       // A symbol item that is not a plain name is left out with a warning.
-      {"styleattrs datasymbols=(circle \"x) y\");", " dataSymbols=( circle )", "", {"854-150"}},
+      {"styleattrs datasymbols=(circle \"x) y\");", " dataSymbols=( circle )", "", {id(msg::chart::not_a_plain_name)}},
       // A name that begins with a digit is no plain name of the template language either.
-      {"styleattrs datasymbols=(\"1x\" circle);", " dataSymbols=( circle )", "", {"854-150"}},
+      {"styleattrs datasymbols=(\"1x\" circle);", " dataSymbols=( circle )", "", {id(msg::chart::not_a_plain_name)}},
+      // clang-format on
   };
   for (const Case& c : cases)
     expect_template("proc vuchart data=s; " + c.statements + " scatter x=units y=revenue; run;",
@@ -207,7 +201,7 @@ TEST_F(AssemblyStepTest, OverlayOptions) {
       {"nowall", "styleattrs axisextent=data;", " walldisplay=none", {}},
       {"noborder", "", " walldisplay=(fill)", {}},
       {"aspect=0.5", "", " aspectRatio=0.5", {}},
-      {"aspect=0", "", "", {"854-126"}},
+      {"aspect=0", "", "", {id(msg::chart::aspect_not_positive)}},
       {"cycleattrs", "", " cycleattrs=true", {}},
   };
   for (const Case& c : cases) {
@@ -261,11 +255,12 @@ TEST_F(AssemblyStepTest, OutsideLegendsStandOnTheSideTheirPositionNames) {
 }
 
 TEST_F(AssemblyStepTest, RunEndingChecks) {
-  expect_stop("proc vuchart data=s; xaxis; run;", {"854-12"});
-  expect_stop("proc vuchart data=s; ellipse x=units y=revenue / clip; run;", {"854-130"});
-  expect_stop("proc vuchart data=s; reg x=units y=revenue; yaxis type=log; run;", {"854-60"});
+  expect_stop("proc vuchart data=s; xaxis; run;", {id(msg::chart::no_plot_statement)});
+  expect_stop("proc vuchart data=s; ellipse x=units y=revenue / clip; run;", {id(msg::chart::ellipse_alone)});
+  expect_stop("proc vuchart data=s; reg x=units y=revenue; yaxis type=log; run;",
+              {id(msg::chart::reg_on_log_axis)});
   expect_stop("proc vuchart data=s; band x=units upper=revenue lower=units / modelname=\"nofit\"; run;",
-              {"854-16"});
+              {id(msg::chart::band_model_not_found)});
 }
 
 TEST_F(AssemblyStepTest, LinearRegOnALogAxisOfAnotherPlotIsNoStop) {

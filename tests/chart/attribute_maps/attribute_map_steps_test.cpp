@@ -9,6 +9,9 @@
 #include "emulator/core/all_services.h"
 #include "tests/chart/driver/driver_fixture.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -119,7 +122,7 @@ TEST_F(AttributeMapStepTest, ARangeMapThatCannotBeWrittenLeavesNoStatementOfIt) 
   run("proc vuchart data=shop rattrmap=ranges;"
       "  heatmapparm x=Region y=Shop colorresponse=Sales / rattrid=Heat;"
       "run;",
-      {"854-119"});
+      {id(msg::chart::rattrmap_min_invalid)});
   EXPECT_EQ(maps(), "");
 }
 
@@ -139,7 +142,7 @@ TEST_F(AttributeMapStepTest, AMapDataSetWithoutItsColumnsIsNotUsed) {
   run("proc vuchart data=shop dattrmap=colors;"
       "  heatmapparm x=Region y=Shop colorgroup=Region / attrid=Fills;"
       "run;",
-      {"854-68"});
+      {id(msg::chart::dattrmap_lacks_columns)});
   EXPECT_EQ(maps(), "");
   EXPECT_EQ(plot(),
             "HeatMapParm X=Region Y=Shop colorGroup=Region / xBinAxis=false yBinAxis=false primary=true "

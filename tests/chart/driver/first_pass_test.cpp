@@ -9,6 +9,9 @@
 #include "host/services.h"
 #include "host/statement.h"
 #include "tests/chart/driver/driver_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -37,7 +40,7 @@ TEST_F(InputCheckTest, InputWithoutVariablesStopsAfterItsMessage) {
   run_->graph.input_data = empty;
   EXPECT_TRUE(chart_check_input_data(run()).stopped());
   EXPECT_EQ(run().code, 112);
-  EXPECT_EQ(messages(), Messages{"854-18"});
+  EXPECT_EQ(messages(), Messages{id(msg::chart::no_variables)});
   emu::close_data_set(session.host(), empty);
 }
 
@@ -144,7 +147,7 @@ TEST_F(FirstPassTest, CyclingIsDecidedUnlessNoCycleAttrs) {
 
 TEST_F(FirstPassTest, GradientLegendsTakeFreePositionsInOrder) {
   first_pass("scatter x=x y=y; gradlegend; gradlegend; gradlegend; gradlegend; gradlegend;");
-  EXPECT_EQ(messages(), Messages{"854-114"});
+  EXPECT_EQ(messages(), Messages{id(msg::chart::too_many_gradient_legends)});
   EXPECT_EQ(run().state.legends.gradientLegendCount, 4);
   EXPECT_EQ(position_of(body(1)), 3.0);  // RIGHT
   EXPECT_EQ(position_of(body(2)), 5.0);  // BOTTOM
@@ -158,7 +161,8 @@ TEST_F(FirstPassTest, TakenGradientLegendPositionMovesByTheDefaultRule) {
   first_pass(
       "scatter x=x y=y; gradlegend / position=top; gradlegend / position=top;"
       " gradlegend / position=right;");
-  EXPECT_EQ(messages(), (Messages{"854-115", "854-115"}));
+  EXPECT_EQ(messages(), (Messages{id(msg::chart::gradient_legend_position_taken),
+                                  id(msg::chart::gradient_legend_position_taken)}));
   EXPECT_EQ(position_of(body(1)), 1.0);
   EXPECT_EQ(position_of(body(2)), 3.0) << "moved to the first free of RIGHT, BOTTOM, TOP";
   EXPECT_EQ(position_of(body(3)), 5.0) << "RIGHT is taken now: BOTTOM";
@@ -210,8 +214,9 @@ TEST_F(FirstPassTest, ConflictingDiscreteOrdersNameAnAxis) {
     SCOPED_TRACE(c.statements);
     first_pass(c.statements);
     if (HasFatalFailure()) return;
-    EXPECT_EQ(messages(), Messages{"854-102"});
-    EXPECT_EQ(message_args(session.host(), "854-102"), std::vector<std::string>{c.named});
+    EXPECT_EQ(messages(), Messages{id(msg::chart::discrete_order_conflict)});
+    EXPECT_EQ(message_args(session.host(), id(msg::chart::discrete_order_conflict)),
+              std::vector<std::string>{c.named});
     EXPECT_EQ(run().graph.category_order, c.order);
     EXPECT_EQ(run().graph.ordered_axis, c.axis);
     run_.reset();
@@ -222,7 +227,7 @@ TEST_F(FirstPassTest, ResponseOrderWinsOverDiscreteOrderAndWarnsOnce) {
   first_pass(
       "vbar g / response=y categoryorder=respasc; vbar g / response=x categoryorder=respdesc;"
       " vline g / response=y categoryorder=respasc x2axis; xaxis discreteorder=data;");
-  EXPECT_EQ(messages(), Messages{"854-86"});
+  EXPECT_EQ(messages(), Messages{id(msg::chart::category_order_repeated)});
   EXPECT_EQ(run().graph.category_order, 4);
   EXPECT_EQ(run().graph.ordered_axis, 3u);
   EXPECT_EQ(run().graph.category_var_type, 2u);
@@ -232,7 +237,8 @@ TEST_F(FirstPassTest, HeatMapBinsAreClearedWhenAxisRangesAreShared) {
   parse("heatmap x=x y=y / showxbins; heatmap x=x y=y / showybins;");
   run().state.uniform.axis_scales_shared = true;
   EXPECT_FALSE(chart_first_pass(run()).stopped());
-  EXPECT_EQ(messages(), Messages{"854-129"}) << "only the first heat map is looked at";
+  EXPECT_EQ(messages(), Messages{id(msg::chart::show_bins_uniform)})
+      << "only the first heat map is looked at";
   EXPECT_FALSE(host::statement_flag_set(*body(0), 81));
   EXPECT_TRUE(host::statement_flag_set(*body(1), 82));
   EXPECT_EQ(run().state.kind.computedHeatMap, 1);

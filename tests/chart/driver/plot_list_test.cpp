@@ -1,7 +1,12 @@
 // Plot-list checks and the cycling decision over parsed statement lists.
+#include <optional>
+
 #include "chart/plot_kinds.h"
 #include "template/plot/plot_list_checks.h"
 #include "tests/chart/driver/driver_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -16,34 +21,34 @@ class PlotListTest : public PassTest {
 TEST_F(PlotListTest, IncompatiblePlotsAreRejectedWithTheirMessage) {
   struct Case {
     const char* statements;
-    const char* message;  // null: accepted
+    std::optional<host::MessageNumber> message;  // none: accepted
   };
   const Case cases[] = {
-      {"scatter x=x y=y; vbar g;", "854-24"},
-      {"vbar g; hbar g;", "854-22"},
-      {"hbarparm category=g response=y; vbar g;", "854-22"},
-      {"vbar g; hbarparm category=g response=y;", "854-24"},
-      {"vbarparm category=g response=y; hbarparm category=g response=y;", "854-24"},
-      {"vbox y; hbox y;", "854-24"},
-      {"histogram x; scatter x=x y=y;", "854-24"},
-      {"scatter x=x y=y; histogram x;", "854-24"},
-      {"fringe x; hbox y;", "854-24"},
-      {"hbox y; fringe x;", "854-24"},
-      {"vbox y; loess x=x y=y;", "854-24"},
-      {"dot g; vline g;", "854-22"},
-      {"scatter x=x y=y; loess x=x y=y;", nullptr},
-      {"histogram x; density x;", nullptr},
-      {"vbar g; vline g;", nullptr},
-      {"hbar g; dot g; hline g;", nullptr},
-      {"needle x=x y=y; fringe x;", nullptr},
-      {"keylegend; xaxis; inset 'a';", nullptr},
+      {"scatter x=x y=y; vbar g;", msg::chart::plots_cannot_mix},
+      {"vbar g; hbar g;", msg::chart::mixed_orientations},
+      {"hbarparm category=g response=y; vbar g;", msg::chart::mixed_orientations},
+      {"vbar g; hbarparm category=g response=y;", msg::chart::plots_cannot_mix},
+      {"vbarparm category=g response=y; hbarparm category=g response=y;", msg::chart::plots_cannot_mix},
+      {"vbox y; hbox y;", msg::chart::plots_cannot_mix},
+      {"histogram x; scatter x=x y=y;", msg::chart::plots_cannot_mix},
+      {"scatter x=x y=y; histogram x;", msg::chart::plots_cannot_mix},
+      {"fringe x; hbox y;", msg::chart::plots_cannot_mix},
+      {"hbox y; fringe x;", msg::chart::plots_cannot_mix},
+      {"vbox y; loess x=x y=y;", msg::chart::plots_cannot_mix},
+      {"dot g; vline g;", msg::chart::mixed_orientations},
+      {"scatter x=x y=y; loess x=x y=y;", std::nullopt},
+      {"histogram x; density x;", std::nullopt},
+      {"vbar g; vline g;", std::nullopt},
+      {"hbar g; dot g; hline g;", std::nullopt},
+      {"needle x=x y=y; fringe x;", std::nullopt},
+      {"keylegend; xaxis; inset 'a';", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statements);
     parse(c.statements);
     if (HasFatalFailure()) return;
     EXPECT_EQ(tpl_check_plot_mix(run().procedure, chart_plot_list_table()).code(), c.message ? 1 : 0);
-    EXPECT_EQ(messages(), c.message ? Messages{c.message} : Messages{});
+    EXPECT_EQ(messages(), c.message ? Messages{id(*c.message)} : Messages{});
     run_.reset();
   }
 }

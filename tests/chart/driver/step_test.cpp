@@ -4,6 +4,9 @@
 
 #include "host/abi.h"
 #include "tests/chart/driver/driver_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -36,12 +39,12 @@ TEST_F(ChartStepTest, StatementProblemsStopWithoutAMessageOfTheModule) {
 
 // A step without any statement after the procedure statement says why nothing is drawn.
 TEST_F(ChartStepTest, EmptyBodyStopsSayingThatNoPlotWasGiven) {
-  expect_step("proc vuchart data=a; run;", 112, {"854-12"});
+  expect_step("proc vuchart data=a; run;", 112, {id(msg::chart::no_plot_statement)});
 }
 
 TEST_F(ChartStepTest, InputWithoutObservationsEndsDone) {
   write_file("header.csv", "x,y\n");
-  expect_step("proc vuchart data=header; scatter x=x y=y; run;", 0, {"860-31"});
+  expect_step("proc vuchart data=header; scatter x=x y=y; run;", 0, {id(msg::matrix::no_observations)});
   write_file("limited.csv", "x,y\n1,2\n");
   write_file("limited.json", R"({"attributes": {"observation_limit": 0}})");
   expect_step("proc vuchart data=limited; scatter x=x y=y; run;", 0, {});
@@ -81,22 +84,15 @@ TEST_F(ChartStepTest, CallbackCollectionsAreReleasedOnEveryPath) {
     int32_t code;
   };
   const Case cases[] = {
-      {"normal end",
-       "proc vuchart data=a; scatter x=x y=y; inset ('a'='1' 'b'='2'); xaxis ranges=(1-2 3-max); run;", 0},
-      {"parse error after them",
-       "proc vuchart data=a; inset ('a'='1'); xaxis ranges=(1-2); yaxis ranges=(min-3); scatter x=x bogus=1; "
-       "run;",
-       112},
-      {"parse error in the inset itself",
-       "proc vuchart data=a; scatter x=x y=y; inset ('a'='1') / bogus; run;", 112},
-      {"parse error in the axis itself",
-       "proc vuchart data=a; scatter x=x y=y; xaxis ranges=(1-2) bogus; run;", 112},
-      {"parse error between them",
-       "proc vuchart data=a; inset ('a'='1'); scater x=x y=y; xaxis ranges=(1-2); run;", 112},
-      {"empty data set",
-       "proc vuchart data=empty; scatter x=x y=y; inset ('a'='1'); yaxis ranges=(0-1); run;", 0},
-      {"plot mix stop",
-       "proc vuchart data=a; scatter x=x y=y; vbar g; inset ('a'='1'); x2axis ranges=(1-2); run;", 112},
+      // clang-format off
+      {"normal end", "proc vuchart data=a; scatter x=x y=y; inset ('a'='1' 'b'='2'); xaxis ranges=(1-2 3-max); run;", 0},
+      {"parse error after them", "proc vuchart data=a; inset ('a'='1'); xaxis ranges=(1-2); yaxis ranges=(min-3); scatter x=x bogus=1; run;", 112},
+      {"parse error in the inset itself", "proc vuchart data=a; scatter x=x y=y; inset ('a'='1') / bogus; run;", 112},
+      {"parse error in the axis itself", "proc vuchart data=a; scatter x=x y=y; xaxis ranges=(1-2) bogus; run;", 112},
+      {"parse error between them", "proc vuchart data=a; inset ('a'='1'); scater x=x y=y; xaxis ranges=(1-2); run;", 112},
+      {"empty data set", "proc vuchart data=empty; scatter x=x y=y; inset ('a'='1'); yaxis ranges=(0-1); run;", 0},
+      {"plot mix stop", "proc vuchart data=a; scatter x=x y=y; vbar g; inset ('a'='1'); x2axis ranges=(1-2); run;", 112},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -114,7 +110,7 @@ TEST_F(ChartStepTest, EmptyTemplateFileNameIsReported) {
     SCOPED_TRACE(program);
     const emu::StepOutcome outcome = run(program);
     EXPECT_EQ(outcome.return_code, 0);
-    EXPECT_EQ(module_messages(host), Messages{"860-45"});
+    EXPECT_EQ(module_messages(host), Messages{id(msg::matrix::template_file_not_written)});
     EXPECT_EQ(outcome.problems, Messages{"The template file '' could not be written."});
   }
 }
@@ -141,8 +137,8 @@ TEST_F(ChartStepTest, MoreObservationsThanAGraphMayUseEndDone) {
   set_observation_limit(host, 3);
   expect_step("proc vuchart data=a; scatter x=x y=y; run;", 0, {});
   set_observation_limit(host, 2);
-  expect_step("proc vuchart data=a; scatter x=x y=y; run;", 0, {"580-1301"});
-  EXPECT_EQ(message_args(host, "580-1301"), (std::vector<std::string>{"2", "3"}));
+  expect_step("proc vuchart data=a; scatter x=x y=y; run;", 0, {id(msg::host::too_many_observations)});
+  EXPECT_EQ(message_args(host, id(msg::host::too_many_observations)), (std::vector<std::string>{"2", "3"}));
   // The data set's own limit counts first.
   write_file("a.json", R"({"attributes": {"observation_limit": 2}})");
   expect_step("proc vuchart data=a; scatter x=x y=y; run;", 0, {});
@@ -162,37 +158,41 @@ TEST_F(ChartStepTest, UnusableOptionalDataSetsAreDroppedWithTheirWarnings) {
     const char* argument;
   };
   const Case cases[] = {
-      {"vuanno=broken", {"854-134"}, "VUANNO"},
-      {"dattrmap=broken", {"854-134"}, "DATTRMAP"},
-      {"rattrmap=broken", {"854-134"}, "RATTRMAP"},
-      {"dattrmap=idonly", {"854-68"}, nullptr},
-      {"rattrmap=idonly", {"854-103"}, nullptr},
-      {"dattrmap=dmap rattrmap=broken", {"854-134"}, "RATTRMAP"},
+      {"vuanno=broken", {id(msg::chart::data_set_unusable)}, "VUANNO"},
+      {"dattrmap=broken", {id(msg::chart::data_set_unusable)}, "DATTRMAP"},
+      {"rattrmap=broken", {id(msg::chart::data_set_unusable)}, "RATTRMAP"},
+      {"dattrmap=idonly", {id(msg::chart::dattrmap_lacks_columns)}, nullptr},
+      {"rattrmap=idonly", {id(msg::chart::rattrmap_lacks_columns)}, nullptr},
+      {"dattrmap=dmap rattrmap=broken", {id(msg::chart::data_set_unusable)}, "RATTRMAP"},
       {"vuanno=anno dattrmap=dmap rattrmap=rmap", {}, nullptr},
-      {"vuanno=broken dattrmap=idonly rattrmap=broken", {"854-134", "854-68", "854-134"}, "VUANNO"},
+      {"vuanno=broken dattrmap=idonly rattrmap=broken",
+       {id(msg::chart::data_set_unusable), id(msg::chart::dattrmap_lacks_columns),
+        id(msg::chart::data_set_unusable)},
+       "VUANNO"},
   };
   for (const Case& c : cases) {
     expect_step(std::string("proc vuchart data=a ") + c.options + "; scatter x=x y=y; run;", 0, c.messages);
     if (c.argument) {
-      EXPECT_EQ(message_args(host, "854-134"), std::vector<std::string>{c.argument}) << c.options;
+      EXPECT_EQ(message_args(host, id(msg::chart::data_set_unusable)), std::vector<std::string>{c.argument})
+          << c.options;
     }
   }
 }
 
 TEST_F(ChartStepTest, IncompatiblePlotsStopAfterTheirMessage) {
-  expect_step("proc vuchart data=a; scatter x=x y=y; vbar g; run;", 112, {"854-24"});
-  expect_step("proc vuchart data=a; vbar g; hbar g; run;", 112, {"854-22"});
+  expect_step("proc vuchart data=a; scatter x=x y=y; vbar g; run;", 112, {id(msg::chart::plots_cannot_mix)});
+  expect_step("proc vuchart data=a; vbar g; hbar g; run;", 112, {id(msg::chart::mixed_orientations)});
 }
 
 TEST_F(ChartStepTest, FirstPassMessagesComeFromWholeSteps) {
   expect_step(
       "proc vuchart data=a; scatter x=x y=y; gradlegend / position=left; gradlegend / position=left; run;", 0,
-      {"854-115"});
+      {id(msg::chart::gradient_legend_position_taken)});
   expect_step("proc vuchart data=a; vbar g; xaxis discreteorder=data; yaxis discreteorder=formatted; run;", 0,
-              {"854-102"});
+              {id(msg::chart::discrete_order_conflict)});
   expect_step(
       "options varnames=any; proc vuchart data=a uniform=scale; by g; heatmap x=x y=y / showxbins; run;", 0,
-      {"854-129"});
+      {id(msg::chart::show_bins_uniform)});
   expect_step("proc vuchart data=a uniform=scale; heatmap x=x y=y / showxbins; run;", 0, {});
 }
 
@@ -210,7 +210,8 @@ TEST_F(ChartStepTest, FailedColourCacheRegistrationEndsTheStep) {
     ASSERT_EQ(outcomes.size(), 1u);
     const std::string note = "injected failure of call " + std::to_string(n) + " ";
     if (!logged(note)) break;
-    const bool parser_registration = !module_messages(host).empty() && module_messages(host)[0] == "129-54";
+    const bool parser_registration =
+        !module_messages(host).empty() && module_messages(host)[0] == id(msg::host::parser_not_registered);
     if (!logged(note + "(register callback)") || parser_registration) continue;
     ++cache_registrations;
     EXPECT_EQ(outcomes[0].return_code, 112) << "call " << n;

@@ -15,6 +15,9 @@
 #include "host/object_handles.h"
 #include "host/stub.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace {
 
@@ -60,7 +63,7 @@ TEST_F(ChartCallback, CharacterCodeIsStoredAsWrittenAndReleasedFromItsSlot) {
 
 struct RejectedCode {
   const char* value;
-  const char* message;
+  std::string message;
 };
 
 class ChartCallbackRejects : public ChartCallback, public testing::WithParamInterface<RejectedCode> {};
@@ -72,13 +75,15 @@ TEST_P(ChartCallbackRejects, CodeIsRefusedWithItsMessage) {
   vutest::expect_clean(session.end_step());  // the work buffer is freed on every path
 }
 
-INSTANTIATE_TEST_SUITE_P(All, ChartCallbackRejects,
-                         testing::Values(RejectedCode{"'03B1'", "854-107"},  // no x after the quote
-                                         RejectedCode{"'03B1F'x", "854-108"}, RejectedCode{"''x", "854-108"},
-                                         RejectedCode{"'03G1'x", "854-107"},  // G is no hexadecimal digit
-                                         RejectedCode{"03B1", "854-107"},     // not a quoted string
-                                         RejectedCode{"\"03B1\"", "854-107"},
-                                         RejectedCode{"x03B1", "854-107"}));
+INSTANTIATE_TEST_SUITE_P(
+    All, ChartCallbackRejects,
+    testing::Values(RejectedCode{"'03B1'", id(msg::chart::symbol_code_form)},  // no x after the quote
+                    RejectedCode{"'03B1F'x", id(msg::chart::symbol_code_digits)},
+                    RejectedCode{"''x", id(msg::chart::symbol_code_digits)},
+                    RejectedCode{"'03G1'x", id(msg::chart::symbol_code_form)},  // G is no hexadecimal digit
+                    RejectedCode{"03B1", id(msg::chart::symbol_code_form)},     // not a quoted string
+                    RejectedCode{"\"03B1\"", id(msg::chart::symbol_code_form)},
+                    RejectedCode{"x03B1", id(msg::chart::symbol_code_form)}));
 
 TEST_F(ChartCallback, LaterCallbacksOfAFailedParseDoNothing) {
   EXPECT_FALSE(chart.parse("vuchart; symbolchar name=a char='03G1'x; inset ('a'='1'); xaxis ranges=(1-2);"));
@@ -86,7 +91,7 @@ TEST_F(ChartCallback, LaterCallbacksOfAFailedParseDoNothing) {
   EXPECT_EQ(chart.statement(1)->options[4].kind, SlotAbsent);
   ASSERT_NE(chart.statement(2), nullptr);
   EXPECT_EQ(chart.statement(2)->options[47].kind, SlotAbsent);
-  EXPECT_EQ(messages(), std::vector<std::string>{"854-107"});
+  EXPECT_EQ(messages(), std::vector<std::string>{id(msg::chart::symbol_code_form)});
 }
 
 TEST_F(ChartCallback, InsetPairsMakeOneListOfLabelsAndValuesInOrder) {
@@ -235,7 +240,9 @@ TEST_F(ChartCallback, ACollectionThatCannotBeMadeOrExtendedFailsTheParse) {
       if (said.size() > said_before) {
         // The report of the failed host call (39-131 names the call the host made fail, 39-130
         // gives the status alone), or lack of memory.
-        EXPECT_TRUE(said.back() == "39-131" || said.back() == "39-130" || said.back() == "205-1")
+        EXPECT_TRUE(said.back() == id(emu::own_message::call_on_object_failed) ||
+                    said.back() == id(emu::own_message::call_failed_status) ||
+                    said.back() == id(emu::own_message::out_of_memory))
             << said.back();
       }
     }

@@ -14,35 +14,18 @@ TEST_F(PlotWriterTest, AxisOrientationAndTipSwitches) {
     const char* written;
   };
   const Case cases[] = {
-      {"NEEDLE",
-       {opt::plot::flag::y2axis, opt::plot::flag::x2axis},
-       "NeedlePlot X=Sales Y=Cost / xaxis=x2 yaxis=y2 LegendLabel=\"Cost\" NAME=\"NEEDLE\";"},
-      {"NEEDLE",
-       {opt::plot::flag::tip_none},
-       "NeedlePlot X=Sales Y=Cost / tip=none LegendLabel=\"Cost\" NAME=\"NEEDLE1\";"},
+      // clang-format off
+      {"NEEDLE", {opt::plot::flag::y2axis, opt::plot::flag::x2axis}, "NeedlePlot X=Sales Y=Cost / xaxis=x2 yaxis=y2 LegendLabel=\"Cost\" NAME=\"NEEDLE\";"},
+      {"NEEDLE", {opt::plot::flag::tip_none}, "NeedlePlot X=Sales Y=Cost / tip=none LegendLabel=\"Cost\" NAME=\"NEEDLE1\";"},
       {"HBOX", {}, "BoxPlot X=Sales Y=Cost / orient=horizontal LegendLabel=\"Cost\" NAME=\"HBOX\";"},
       {"VBOX", {}, "BoxPlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"VBOX\";"},
-      {"DOT",
-       {},
-       "ScatterPlot Y=Sales X=_Sum1_Cost_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Cost (Sum)\" "
-       "NAME=\"DOT\";"},
-      {"HBARBASIC",
-       {},
-       "BarChart X=Sales Y=Cost / orient=horizontal LegendLabel=\"Cost\" NAME=\"HBARBASIC\";"},
-      {"HBARPARM",
-       {opt::vbar::flag::nozerobars, opt::plot::flag::tip_none},
-       "BarChartParm X=Sales Y=Cost / displayZeroLengthBar=false orient=horizontal tip=none "
-       "LegendLabel=\"Cost\" NAME=\"HBARPARM\";"},
-      {"VBARPARM",
-       {opt::vbar::flag::nozerobars},
-       "BarChartParm X=Sales Y=Cost / displayZeroLengthBar=false LegendLabel=\"Cost\" NAME=\"VBARPARM\";"},
-      {"HLINE",
-       {},
-       "SeriesPlot X=Sales Y=_Sum2_Cost_ / orient=horizontal LegendLabel=\"Cost (Sum)\" NAME=\"HLINE\";"},
-      {"HEATMAP",
-       {opt::heatmap::flag::discretey, opt::heatmap::flag::discretex},
-       "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false discretex=true discretey=true "
-       "NAME=\"HEATMAP\";"},
+      {"DOT", {}, "ScatterPlot Y=Sales X=_Sum1_Cost_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Cost (Sum)\" NAME=\"DOT\";"},
+      {"HBARBASIC", {}, "BarChart X=Sales Y=Cost / orient=horizontal LegendLabel=\"Cost\" NAME=\"HBARBASIC\";"},
+      {"HBARPARM", {opt::vbar::flag::nozerobars, opt::plot::flag::tip_none}, "BarChartParm X=Sales Y=Cost / displayZeroLengthBar=false orient=horizontal tip=none LegendLabel=\"Cost\" NAME=\"HBARPARM\";"},
+      {"VBARPARM", {opt::vbar::flag::nozerobars}, "BarChartParm X=Sales Y=Cost / displayZeroLengthBar=false LegendLabel=\"Cost\" NAME=\"VBARPARM\";"},
+      {"HLINE", {}, "SeriesPlot X=Sales Y=_Sum2_Cost_ / orient=horizontal LegendLabel=\"Cost (Sum)\" NAME=\"HLINE\";"},
+      {"HEATMAP", {opt::heatmap::flag::discretey, opt::heatmap::flag::discretex}, "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false discretex=true discretey=true NAME=\"HEATMAP\";"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);

@@ -5,6 +5,9 @@
 #include "template/plot/option_rows.h"
 #include "template/text/template_out.h"
 #include "tests/support/bundle_cases.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace vutest {
 namespace {
@@ -19,44 +22,28 @@ class BundleTest : public PlotWriterTest {
 
 TEST_F(BundleTest, EveryForm) {
   const BundleCase cases[] = {
-      {"style element only", [](TestStatement& s) { s.name(54, "GraphData2"); }, &plot_bundle::kLineAttrs, "",
-       " Lineattrs=GraphData2"},
-      {"members only, the first with a blank",
-       [](TestStatement& s) { s.text(11, "red").text(12, "circlefilled").number(13, 5).number(67, 1); },
-       &plot_bundle::kMarkerAttrs, "", " Markerattrs=( Color=CXFF0000 Symbol=circlefilled Size=5px)"},
-      {"style element and one member", [](TestStatement& s) { s.name(54, "GraphData2").text(14, "blue"); },
-       &plot_bundle::kLineAttrs, "", " Lineattrs=GraphData2( Color=CX0000FF)"},
-      {"members in the bundle's order whatever the slots",
-       [](TestStatement& s) { s.number(16, 2).number(68, 1).number(15, 14); },
-       &plot_bundle::kLineAsOutlineAttrs, "", " OutLineAttrs=( Pattern=14 Thickness=2px)"},
-      {"size without unit", [](TestStatement& s) { s.number(13, 5); }, &plot_bundle::kMarkerAttrs, "",
-       " Markerattrs=( Size=5)"},
-      {"percent unit", [](TestStatement& s) { s.number(13, 5).number(67, 5); }, &plot_bundle::kMarkerAttrs,
-       "", " Markerattrs=( Size=5%)"},
-      {"unit outside the codes", [](TestStatement& s) { s.number(13, 2.5).number(67, 9); },
-       &plot_bundle::kMarkerAttrs, "", " Markerattrs=( Size=2.5)"},
-      {"pattern as an integer", [](TestStatement& s) { s.number(15, 5); }, &plot_bundle::kLineAttrs, "",
-       " Lineattrs=( Pattern=5)"},
+      // clang-format off
+      {"style element only", [](TestStatement& s) { s.name(54, "GraphData2"); }, &plot_bundle::kLineAttrs, "", " Lineattrs=GraphData2"},
+      {"members only, the first with a blank", [](TestStatement& s) { s.text(11, "red").text(12, "circlefilled").number(13, 5).number(67, 1); }, &plot_bundle::kMarkerAttrs, "", " Markerattrs=( Color=CXFF0000 Symbol=circlefilled Size=5px)"},
+      {"style element and one member", [](TestStatement& s) { s.name(54, "GraphData2").text(14, "blue"); }, &plot_bundle::kLineAttrs, "", " Lineattrs=GraphData2( Color=CX0000FF)"},
+      {"members in the bundle's order whatever the slots", [](TestStatement& s) { s.number(16, 2).number(68, 1).number(15, 14); }, &plot_bundle::kLineAsOutlineAttrs, "", " OutLineAttrs=( Pattern=14 Thickness=2px)"},
+      {"size without unit", [](TestStatement& s) { s.number(13, 5); }, &plot_bundle::kMarkerAttrs, "", " Markerattrs=( Size=5)"},
+      {"percent unit", [](TestStatement& s) { s.number(13, 5).number(67, 5); }, &plot_bundle::kMarkerAttrs, "", " Markerattrs=( Size=5%)"},
+      {"unit outside the codes", [](TestStatement& s) { s.number(13, 2.5).number(67, 9); }, &plot_bundle::kMarkerAttrs, "", " Markerattrs=( Size=2.5)"},
+      {"pattern as an integer", [](TestStatement& s) { s.number(15, 5); }, &plot_bundle::kLineAttrs, "", " Lineattrs=( Pattern=5)"},
       {"fonts: weight and style words, family quoted",
        [](TestStatement& s) {
          s.text(114, "Arial").number(115, 2).number(116, 1).number(113, 9).number(132, 6);
        },
        &plot_bundle::kDataLabelAttrs, "",
        " DataLabelAttrs=( Family=\"Arial\" Size=9pt Weight=bold Style=normal )"},
-      {"other weight and style codes are normal", [](TestStatement& s) { s.number(115, 7).number(116, 2); },
-       &plot_bundle::kDataLabelAttrs, "", " DataLabelAttrs=( Weight=normal Style=italic )"},
-      {"family with special characters is escaped", [](TestStatement& s) { s.text(114, "A&B \"x\""); },
-       &plot_bundle::kDataLabelAttrs, "",
-       " DataLabelAttrs=( Family=\"A(*ESC*){unicode '0026'x}B (*ESC*){unicode '0022'x}x(*ESC*){unicode "
-       "'0022'x}\" )"},
-      {"fill colour straight after the parenthesis",
-       [](TestStatement& s) { s.text(35, "red").number(190, 0.5); }, &plot_bundle::kFillAttrs, "",
-       " FillAttrs=(Color=CXFF0000 Transparency=0.5)"},
-      {"default style element in place of a missing one", [](TestStatement& s) { s.number(13, 5); },
-       &plot_bundle::kMarkerAttrs, "GraphData3", " Markerattrs=GraphData3( Size=5)"},
-      {"default alone", [](TestStatement&) {}, &plot_bundle::kMarkerAttrs, "GraphFit",
-       " Markerattrs=GraphFit"},
+      {"other weight and style codes are normal", [](TestStatement& s) { s.number(115, 7).number(116, 2); }, &plot_bundle::kDataLabelAttrs, "", " DataLabelAttrs=( Weight=normal Style=italic )"},
+      {"family with special characters is escaped", [](TestStatement& s) { s.text(114, "A&B \"x\""); }, &plot_bundle::kDataLabelAttrs, "", " DataLabelAttrs=( Family=\"A(*ESC*){unicode '0026'x}B (*ESC*){unicode '0022'x}x(*ESC*){unicode '0022'x}\" )"},
+      {"fill colour straight after the parenthesis", [](TestStatement& s) { s.text(35, "red").number(190, 0.5); }, &plot_bundle::kFillAttrs, "", " FillAttrs=(Color=CXFF0000 Transparency=0.5)"},
+      {"default style element in place of a missing one", [](TestStatement& s) { s.number(13, 5); }, &plot_bundle::kMarkerAttrs, "GraphData3", " Markerattrs=GraphData3( Size=5)"},
+      {"default alone", [](TestStatement&) {}, &plot_bundle::kMarkerAttrs, "GraphFit", " Markerattrs=GraphFit"},
       {"nothing given and no default", [](TestStatement&) {}, &plot_bundle::kMarkerAttrs, "", ""},
+      // clang-format on
   };
   expect_bundles(cases, chart_options::plot::slot_count);
   EXPECT_TRUE(message_ids().empty());
@@ -94,7 +81,7 @@ TEST_F(BundleTest, UnreadableColorIsReportedAndGray) {
   TestStatement statement("SCATTER");
   statement.text(11, "nocolour");
   EXPECT_EQ(bundle(statement, plot_bundle::kMarkerAttrs), " Markerattrs=( Color=CX808080)");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-79"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::color_not_recognized)});
 }
 
 TEST_F(BundleTest, UsedUpMembersAreNotWrittenAgain) {

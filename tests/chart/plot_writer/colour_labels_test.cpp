@@ -6,6 +6,10 @@
 #include "fixture.h"
 #include "host/object_handles.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -72,7 +76,7 @@ TEST_F(PlotWriterTest, ColourStatisticWithoutAResponseIsDropped) {
   bar.variable(slot::x, kRegion).number(opt::vbar::slot::colorstat, 12);
   ASSERT_EQ(write(bar), 0);
   EXPECT_EQ(take(), "BarChartParm X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"VBAR\";");
-  ASSERT_EQ(message_ids(), std::vector<std::string>{"854-116"});
+  ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::color_stat_needs_response)});
   EXPECT_EQ(message_args(0), std::vector<std::string>{"MEAN"});
   EXPECT_EQ(entries(state_.summary_stats), std::vector<int32_t>{3});
 }
@@ -86,7 +90,7 @@ TEST_F(PlotWriterTest, BasicBarsColourByFrequency) {
   const std::string text = take();
   EXPECT_NE(text.find(" colorstat=freq colorByFreq=true"), std::string::npos) << text;
   EXPECT_EQ(text.find("ColorResponse"), std::string::npos) << text;
-  ASSERT_EQ(message_ids(), std::vector<std::string>{"854-127"});
+  ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::color_response_ignored)});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{"FREQ", "VBARBASIC"}));
   EXPECT_EQ(state_.color_stat_is_count, 1u);
   EXPECT_EQ(atom_text(state_.color_response_name), "Frequency");
@@ -113,7 +117,7 @@ TEST_F(PlotWriterTest, HeatMapColours) {
   mean.number(opt::heatmap::slot::colorstat, 12);
   ASSERT_EQ(write(mean), 0);
   EXPECT_NE(take().find(" colorstat=mean"), std::string::npos);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-116"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::color_stat_needs_response)});
 }
 
 TEST_F(PlotWriterTest, ColourResponsesOfOtherPlots) {
@@ -155,7 +159,7 @@ TEST_F(PlotWriterTest, ColourResponseThroughARangeAttributeMap) {
   EXPECT_EQ(take(),
             "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" MarkerColorGradient=Weight "
             "NAME=\"SCATTER1\";");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-122"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::unknown_range_map_id)});
 
   TestStatement bar("VBAR");
   category_roles(bar);
@@ -171,26 +175,21 @@ TEST_F(PlotWriterTest, CharacterColourResponseStopsTheStatement) {
   xy_roles(scatter);
   scatter.variable(slot::colorresponse, kRegion);
   EXPECT_EQ(write(scatter), 1);
-  ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"});
+  ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::role_needs_number)});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{" COLORRESPONSE", "COLORRESPONSE=", "Region"}));
 }
 
 TEST_F(PlotWriterTest, DataLabelValues) {
   const WrittenCase cases[] = {
-      {"bar without response", "VBAR",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); },
-       "BarChartParm X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" DataLabelType=auto NAME=\"VBAR\";"},
+      // clang-format off
+      {"bar without response", "VBAR", [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); }, "BarChartParm X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" DataLabelType=auto NAME=\"VBAR\";"},
       {"line of percentages", "VLINE",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion).number(opt::vbar::slot::stat, 4).flag(flag::datalabel);
        },
        "SeriesPlot X=Region Y=_PERCENT_ / LegendLabel=\"Percent\" DataLabel=_PERCENT_ NAME=\"VLINE\";"},
-      {"line of frequencies", "VLINE",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); },
-       "SeriesPlot X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" DataLabel=_FREQUENCY_ "
-       "NAME=\"VLINE1\";"},
-      {"histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales).flag(flag::datalabel); },
-       "Histogram Sales / binaxis=false LegendLabel=\"Sales in k$\" DataLabelType=Auto;"},
+      {"line of frequencies", "VLINE", [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); }, "SeriesPlot X=Region Y=_FREQUENCY_ / LegendLabel=\"Frequency\" DataLabel=_FREQUENCY_ NAME=\"VLINE1\";"},
+      {"histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales).flag(flag::datalabel); }, "Histogram Sales / binaxis=false LegendLabel=\"Sales in k$\" DataLabelType=Auto;"},
       {"histogram percent", "HISTOGRAM",
        [](TestStatement& s) {
          s.variable(slot::x, kSales).flag(flag::datalabel).number(opt::histogram::slot::datalabel, 4);
@@ -215,6 +214,7 @@ TEST_F(PlotWriterTest, DataLabelValues) {
        },
        "BarChartParm X=Region Y=_Sum4_Sales_ / LegendLabel=\"Sales in k$\" DataLabelType=auto "
        "DataLabelFitPolicy=splitalways DataLabelSplitChar=\"/\" DataLabelSplitJustify=Right NAME=\"VBAR1\";"},
+      // clang-format on
   };
   expect_written(cases);
 }

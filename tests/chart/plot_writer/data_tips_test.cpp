@@ -5,6 +5,10 @@
 #include "host/object_handles.h"
 #include "host/statement.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -60,7 +64,9 @@ TEST_F(PlotWriterTest, TipItemsThatAreNeitherFormatsNorAutoAreLeftOut) {
   EXPECT_EQ(take(),
             "NeedlePlot X=Sales Y=Cost / rolename=( _tipvar1_=  Sales _tipvar2_=  Cost) tip=( _tipvar1_ "
             "_tipvar2_) LegendLabel=\"Cost\" NAME=\"NEEDLE\";");
-  ASSERT_EQ(message_ids(), (std::vector<std::string>{"854-94", "854-94", "854-94"}));
+  ASSERT_EQ(message_ids(),
+            (std::vector<std::string>{id(msg::chart::bad_data_tip_item), id(msg::chart::bad_data_tip_item),
+                                      id(msg::chart::bad_data_tip_item)}));
   EXPECT_EQ(message_args(0).at(0), "BEST") << "a four-character item is named upper-cased";
   EXPECT_EQ(message_args(1).at(0), "dollar");
   EXPECT_EQ(message_args(2).at(0), "Price");
@@ -126,35 +132,13 @@ TEST_F(PlotWriterTest, TipListsOfStatisticsAndRoles) {
     const char* tips;
   };
   const Case cases[] = {
-      {"VBOX",
-       opt::vbox::slot::tip_statistics,
-       {kTipMean, kTipN},
-       {"Average"},
-       {kQuoted},
-       {},
-       " tip=( MEAN N) tiplabel=( MEAN=\"Average\")"},
+      // clang-format off
+      {"VBOX", opt::vbox::slot::tip_statistics, {kTipMean, kTipN}, {"Average"}, {kQuoted}, {}, " tip=( MEAN N) tiplabel=( MEAN=\"Average\")"},
       {"VBOX", opt::vbox::slot::tip_statistics, {kTipMean}, {}, {}, {"AUTO"}, " tip=( MEAN)"},
-      {"HBOX",
-       opt::vbox::slot::tip_statistics,
-       {1, 3, 4, 5, 6, 7, 9},
-       {},
-       {},
-       {"auto", "6.2"},
-       " tip=( X STD MIN MAX Q1 Q3 MEDIAN) tipformat=( STD=6.2)"},
-      {"HEATMAP",
-       opt::heatmap::slot::tip_roles,
-       {3, 1, 2},
-       {},
-       {},
-       {"5.1"},
-       " tip=( COLORRESPONSE X Y) tipformat=( COLORRESPONSE=5.1)"},
-      {"VBARBASIC",
-       opt::vbarbasic::slot::tip_roles,
-       {3, 2, 1},
-       {"Kind", "Amount"},
-       {kQuoted, kQuoted},
-       {},
-       " tip=( GROUP Y X) tiplabel=( GROUP=\"Kind\" Y=\"Amount\")"},
+      {"HBOX", opt::vbox::slot::tip_statistics, {1, 3, 4, 5, 6, 7, 9}, {}, {}, {"auto", "6.2"}, " tip=( X STD MIN MAX Q1 Q3 MEDIAN) tipformat=( STD=6.2)"},
+      {"HEATMAP", opt::heatmap::slot::tip_roles, {3, 1, 2}, {}, {}, {"5.1"}, " tip=( COLORRESPONSE X Y) tipformat=( COLORRESPONSE=5.1)"},
+      {"VBARBASIC", opt::vbarbasic::slot::tip_roles, {3, 2, 1}, {"Kind", "Amount"}, {kQuoted, kQuoted}, {}, " tip=( GROUP Y X) tiplabel=( GROUP=\"Kind\" Y=\"Amount\")"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.tips);

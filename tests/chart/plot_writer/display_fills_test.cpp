@@ -7,6 +7,10 @@
 #include "chart_options.h"
 #include "fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -41,6 +45,7 @@ class DisplayFillsTest : public PlotWriterTest {
 
 TEST_F(DisplayFillsTest, DisplayListsOfBars) {
   const Case cases[] = {
+      // clang-format off
       {"fill pattern alone", "VBARPARM",
        [](TestStatement& s) {
          category_roles(s);
@@ -72,17 +77,14 @@ TEST_F(DisplayFillsTest, DisplayListsOfBars) {
        },
        " orient=horizontal Display=( Fill FillPattern Outline Fill ) LegendLabel=\"Sales in k$\" "
        "NAME=\"HBARPARM\";"},
-      {"outline and fill", "HISTOGRAM",
-       [](TestStatement& s) { s.variable(slot::x, kSales).flag(flag::outline).flag(flag::fill); },
-       " binaxis=false Display=( Outline Fill ) LegendLabel=\"Sales in k$\";"},
+      {"outline and fill", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales).flag(flag::outline).flag(flag::fill); }, " binaxis=false Display=( Outline Fill ) LegendLabel=\"Sales in k$\";"},
       {"waterfall bars", "WATERFALL",
        [](TestStatement& s) {
          category_roles(s);
          s.flag(flag::fill);
        },
        " Display=( Fill Finalbar Connect ) LegendLabel=\"Sales in k$\" NAME=\"WATERFALL\";"},
-      {"waterfall without display flags", "WATERFALL", category_roles,
-       " LegendLabel=\"Sales in k$\" NAME=\"WATERFALL1\";"},
+      {"waterfall without display flags", "WATERFALL", category_roles, " LegendLabel=\"Sales in k$\" NAME=\"WATERFALL1\";"},
       {"high-low lines keep the word Outline", "HIGHLOW",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion)
@@ -97,6 +99,7 @@ TEST_F(DisplayFillsTest, DisplayListsOfBars) {
          s.flag(flag::fill);
        },
        " LegendLabel=\"Sales in k$\" NAME=\"VBOX\" display=( caps mean median fill outliers);"},
+      // clang-format on
   };
   expect_options(cases);
   EXPECT_TRUE(message_ids().empty());
@@ -118,7 +121,7 @@ TEST_F(DisplayFillsTest, NothingLeftToDrawIsReported) {
        " Display=( FillPattern ) LegendLabel=\"Sales in k$\" NAME=\"VBARPARM1\";"},
   };
   expect_options(cases);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-7"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::nothing_to_draw_display)});
 }
 
 TEST_F(DisplayFillsTest, BlockDisplayLists) {
@@ -170,7 +173,8 @@ TEST_F(DisplayFillsTest, InvisibleBlocksAreDrawnWhole) {
        "EndInnerMargin;"},
   };
   expect_options(cases);
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"854-106", "854-106"}));
+  EXPECT_EQ(message_ids(), (std::vector<std::string>{id(msg::chart::block_draws_nothing),
+                                                     id(msg::chart::block_draws_nothing)}));
 }
 
 TEST_F(DisplayFillsTest, TransparencyFillsAndPatterns) {

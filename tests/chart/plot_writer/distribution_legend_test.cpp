@@ -4,6 +4,10 @@
 #include "chart_options.h"
 #include "fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -17,7 +21,7 @@ struct GroupCase {
   StatementFill fill;
   const char* written;
   const char* legend_label = "";  // the default legend label afterwards
-  const char* messages = "";      // module messages, blank-separated
+  std::string messages = "";      // module messages, blank-separated
 };
 
 class OptionGroupTest : public PlotWriterTest {
@@ -37,10 +41,9 @@ class OptionGroupTest : public PlotWriterTest {
 
 TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
   const GroupCase cases[] = {
-      {"histogram weight", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::weight, kWeight); },
-       " Weight=Weight"},
-      {"scatter freq role", "SCATTER", [](TestStatement& s) { s.variable(slot::freq, kWeight); },
-       " Freq=Weight"},
+      // clang-format off
+      {"histogram weight", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::weight, kWeight); }, " Weight=Weight"},
+      {"scatter freq role", "SCATTER", [](TestStatement& s) { s.variable(slot::freq, kWeight); }, " Freq=Weight"},
       {"box options", "VBOX",
        [](TestStatement& s) {
          s.number(slot::percentile, 25)
@@ -52,8 +55,7 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
              .number(slot::intboxwidth_unit, 1);
        },
        " Percentile=25 extreme=true spread=true labelFar=true boxWidth=0.5 intervalBoxWidth=10px"},
-      {"band model", "BAND", [](TestStatement& s) { s.text(slot::modelname, "fit1"); },
-       " modelName=\"fit1\""},
+      {"band model", "BAND", [](TestStatement& s) { s.text(slot::modelname, "fit1"); }, " modelName=\"fit1\""},
       {"histogram scale, boundary and bins", "HISTOGRAM",
        [](TestStatement& s) {
          s.number(slot::scale, 2)
@@ -64,9 +66,7 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
        },
        " scale=count boundary=lower nbins=10 binstart=0 binwidth=2.5"},
       // A start or width of more digits than "%g" keeps reaches the renderer as given.
-      {"histogram bins of nine digits", "HISTOGRAM",
-       [](TestStatement& s) { s.number(slot::binstart, 0.123456789).number(slot::binwidth, 1.23456789); },
-       " binstart=0.123456789 binwidth=1.23456789"},
+      {"histogram bins of nine digits", "HISTOGRAM", [](TestStatement& s) { s.number(slot::binstart, 0.123456789).number(slot::binwidth, 1.23456789); }, " binstart=0.123456789 binwidth=1.23456789"},
       {"shared scales: the bins come with the offsets", "HISTOGRAM",
        [](TestStatement& s) {
          s.number(slot::scale, 3).number(slot::nbins, 10).flag(opt::mark::shared_ranges);
@@ -76,7 +76,7 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
        [](TestStatement& s) {
          s.flag(opt::density::flag::type_kernel).number(opt::density::slot::type_c, 0);
        },
-       " kernel()", "Kernel", "854-13"},
+       " kernel()", "Kernel", id(msg::chart::kernel_c_refused)},
       {"kernel with C and weight function", "DENSITY",
        [](TestStatement& s) {
          s.flag(opt::density::flag::type_kernel)
@@ -89,16 +89,14 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
          s.number(opt::density::slot::type_mu, 1).number(opt::density::slot::type_sigma, 2);
        },
        " normal( mu=1 sigma=2)", "Normal, (*ESC*){unicode mu}=1, (*ESC*){unicode sigma}=2"},
-      {"normal with a sigma of 0", "DENSITY",
-       [](TestStatement& s) { s.number(opt::density::slot::type_sigma, 0); }, " normal()", "Normal",
-       "854-14"},
+      {"normal with a sigma of 0", "DENSITY", [](TestStatement& s) { s.number(opt::density::slot::type_sigma, 0); }, " normal()", "Normal", id(msg::chart::sigma_refused)},
       // The histogram of the first case drew its bars in percent (no SCALE=): a density's own
       // SCALE= is news only when it differs.
       {"density scale after a histogram of another scale", "DENSITY",
        [](TestStatement& s) {
          s.number(slot::scale, opt::plot::code::scale_count).flag(opt::mark::several_histograms);
        },
-       " normal()", "Normal", "854-10"},
+       " normal()", "Normal", id(msg::chart::density_scale_ignored)},
       {"density scale after a histogram of the same scale", "DENSITY",
        [](TestStatement& s) {
          s.number(slot::scale, opt::plot::code::scale_percent).flag(opt::mark::several_histograms);
@@ -109,9 +107,8 @@ TEST_F(OptionGroupTest, WeightFreqBoxHistogramAndDensityOptions) {
          s.number(slot::scale, 1).flag(opt::mark::several_histograms).flag(opt::mark::hidden_histogram);
        },
        " normal()", "Normal"},
-      {"url and bar width", "VBARPARM",
-       [](TestStatement& s) { s.variable(slot::url, kShop).number(slot::barwidth, 0.5); },
-       " URL=Shop barwidth=0.5"},
+      {"url and bar width", "VBARPARM", [](TestStatement& s) { s.variable(slot::url, kShop).number(slot::barwidth, 0.5); }, " URL=Shop barwidth=0.5"},
+      // clang-format on
   };
   expect_group({write_statistic_options, write_model_name, write_distribution_options, write_url_link,
                 write_bar_width},
@@ -132,9 +129,9 @@ TEST_F(OptionGroupTest, SummarizedChartsFixTheRunsWeightAndFreq) {
   const struct {
     int option;
     uint32_t GraphState::*field;
-    const char* differs;
-  } kinds[] = {{slot::weight, &GraphState::weight_var, "854-55"},
-               {slot::freq, &GraphState::freq_var, "854-56"}};
+    std::string differs;
+  } kinds[] = {{slot::weight, &GraphState::weight_var, id(msg::chart::weight_differs)},
+               {slot::freq, &GraphState::freq_var, id(msg::chart::freq_differs)}};
   for (const auto& kind : kinds) {
     SCOPED_TRACE(kind.differs);
     host_.messages().clear();
@@ -170,7 +167,7 @@ TEST_F(OptionGroupTest, CharacterWeightOrFreqStopsTheStatement) {
     EXPECT_EQ(run.run({write_statistic_options, write_model_name, write_distribution_options, write_url_link,
                        write_bar_width}),
               1);
-    ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"});
+    ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::role_needs_number)});
     const bool weight = option == slot::weight;
     EXPECT_EQ(message_args(0), (std::vector<std::string>{
                                    weight ? " WEIGHT=" : " FREQ=", weight ? "WEIGHT=" : "FREQ=", "Region"}));
@@ -180,25 +177,16 @@ TEST_F(OptionGroupTest, CharacterWeightOrFreqStopsTheStatement) {
 
 TEST_F(OptionGroupTest, ArrowheadsCapScalesAndErrorBarAttributes) {
   const GroupCase cases[] = {
-      {"no arrowheads wins over a shape", "VECTOR",
-       [](TestStatement& s) { s.flag(flag::noarrowheads).number(slot::arrowheadshape, 1); },
-       " Arrowheads=false LegendLabel=\"Band\""},
-      {"vector direction", "VECTOR",
-       [](TestStatement& s) { s.number(slot::arrowheadshape, 4).number(slot::arrowdirection, 3); },
-       " ArrowheadShape=barbed ArrowDirection=both LegendLabel=\"Band\""},
-      {"series position", "SERIES", [](TestStatement& s) { s.number(slot::arrowheadpos, 2); },
-       " ArrowHeadPosition=end LegendLabel=\"Band\""},
-      {"box caps", "VBOX", [](TestStatement& s) { s.number(slot::capscale, 0.5); },
-       " capScale=0.5 LegendLabel=\"Band\""},
-      {"limit caps", "VBAR", [](TestStatement& s) { s.number(slot::limitcapscale, 0.5); },
-       " errorBarCapScale=0.5 LegendLabel=\"Band\""},
-      {"error bar pattern", "SCATTER", [](TestStatement& s) { s.number(slot::errorbarattrs_pattern, 2); },
-       " ErrorBarAttrs=( Pattern=2) LegendLabel=\"Band\""},
-      {"error bar style element alone", "SCATTER",
-       [](TestStatement& s) { s.name(slot::errorbarattrs, "GraphError"); },
-       " ErrorBarAttrs=GraphError LegendLabel=\"Band\""},
-      {"limit attributes of a line chart go to its overlay", "VLINE",
-       [](TestStatement& s) { s.text(slot::limitattrs_color, "red"); }, " LegendLabel=\"Band\""},
+      // clang-format off
+      {"no arrowheads wins over a shape", "VECTOR", [](TestStatement& s) { s.flag(flag::noarrowheads).number(slot::arrowheadshape, 1); }, " Arrowheads=false LegendLabel=\"Band\""},
+      {"vector direction", "VECTOR", [](TestStatement& s) { s.number(slot::arrowheadshape, 4).number(slot::arrowdirection, 3); }, " ArrowheadShape=barbed ArrowDirection=both LegendLabel=\"Band\""},
+      {"series position", "SERIES", [](TestStatement& s) { s.number(slot::arrowheadpos, 2); }, " ArrowHeadPosition=end LegendLabel=\"Band\""},
+      {"box caps", "VBOX", [](TestStatement& s) { s.number(slot::capscale, 0.5); }, " capScale=0.5 LegendLabel=\"Band\""},
+      {"limit caps", "VBAR", [](TestStatement& s) { s.number(slot::limitcapscale, 0.5); }, " errorBarCapScale=0.5 LegendLabel=\"Band\""},
+      {"error bar pattern", "SCATTER", [](TestStatement& s) { s.number(slot::errorbarattrs_pattern, 2); }, " ErrorBarAttrs=( Pattern=2) LegendLabel=\"Band\""},
+      {"error bar style element alone", "SCATTER", [](TestStatement& s) { s.name(slot::errorbarattrs, "GraphError"); }, " ErrorBarAttrs=GraphError LegendLabel=\"Band\""},
+      {"limit attributes of a line chart go to its overlay", "VLINE", [](TestStatement& s) { s.text(slot::limitattrs_color, "red"); }, " LegendLabel=\"Band\""},
+      // clang-format on
   };
   expect_group({write_arrowheads, write_error_bar_attributes, write_legend_label}, cases, no_messages,
                label_and_messages);

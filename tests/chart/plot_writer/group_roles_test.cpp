@@ -6,6 +6,10 @@
 #include "host/object_handles.h"
 #include "template/plot/group_attribute_maps.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -69,7 +73,7 @@ TEST_F(GroupRoleTest, AnotherIdentifierForTheSameVariableFallsBack) {
   ASSERT_EQ(write(second), 0);
   EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=Region LegendLabel=\"Cost\" NAME=\"NEEDLE1\";")
       << "plain outside shared group attributes";
-  ASSERT_EQ(message_ids(), std::vector<std::string>{"854-81"});
+  ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::attribute_map_conflict)});
   EXPECT_EQ(message_args(0).at(0), "REGION");
 
   state_.group_map_mode = GroupMapMode::all_plots;
@@ -90,7 +94,7 @@ TEST_F(GroupRoleTest, UnknownIdentifierIsReportedAndDropped) {
       .text(opt::plot::slot::attrid, "Z");
   ASSERT_EQ(write(needle), 0);
   EXPECT_EQ(take(), "NeedlePlot X=Sales Y=Cost / Group=Shop LegendLabel=\"Cost\" NAME=\"NEEDLE\";");
-  ASSERT_EQ(message_ids(), std::vector<std::string>{"854-80"});
+  ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::unknown_attribute_map_id)});
   EXPECT_EQ(message_args(0).at(0), "Z");
   EXPECT_EQ(entries_of(state_.discrete_attr_vars), 0);
   EXPECT_TRUE(map_vars().empty());
@@ -169,7 +173,8 @@ TEST_F(GroupRoleTest, SingleAttributeRolesHaveMessagesOfTheirOwn) {
   EXPECT_EQ(take(),
             "SeriesPlot X=Sales Y=Cost / LineColorGroup=M_SHOP LinePatternGroup=Shop MarkerColorGroup=Region "
             "LegendLabel=\"Cost\" NAME=\"SERIES\";");
-  ASSERT_EQ(message_ids(), (std::vector<std::string>{"860-74", "860-73"}));
+  ASSERT_EQ(message_ids(), (std::vector<std::string>{id(msg::matrix::attribute_map_conflict),
+                                                     id(msg::matrix::unknown_attribute_map_id)}));
   EXPECT_EQ(message_args(0).at(0), "SHOP");
   EXPECT_EQ(message_args(1).at(0), "Q");
   EXPECT_EQ(state_.group_var, 0u);
@@ -215,14 +220,14 @@ TEST_F(GroupRoleTest, SummarizedChartsShareOneGroupVariable) {
     const char* name;
     int32_t first_group;   // 0: none
     int32_t second_group;  // 0: none
-    const char* message;   // "" none
+    std::string message;   // empty: none
     int32_t result;
   };
   const Case cases[] = {
       {"same group", kShop, kShop, "", 0},
-      {"another group", kShop, kRegion, "854-180", 1},
-      {"group dropped", kShop, 0, "854-61", 1},
-      {"group added", 0, kShop, "854-61", 1},
+      {"another group", kShop, kRegion, id(msg::chart::group_variables_differ), 1},
+      {"group dropped", kShop, 0, id(msg::chart::group_use_differs), 1},
+      {"group added", 0, kShop, id(msg::chart::group_use_differs), 1},
       {"no group", 0, 0, "", 0},
   };
   for (const Case& c : cases) {
@@ -240,8 +245,9 @@ TEST_F(GroupRoleTest, SummarizedChartsShareOneGroupVariable) {
     if (c.second_group != 0) second.variable(opt::plot::slot::group, c.second_group);
     EXPECT_EQ(write(second), c.result);
     take();
-    EXPECT_EQ(message_ids(), c.message[0] ? std::vector<std::string>{c.message} : std::vector<std::string>{});
-    if (std::string(c.message) == "854-61") {
+    EXPECT_EQ(message_ids(),
+              !c.message.empty() ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    if (c.message == id(msg::chart::group_use_differs)) {
       EXPECT_EQ(state_.group_var, 0u);
     }
     if (c.result == 0) {
@@ -266,7 +272,7 @@ TEST_F(GroupRoleTest, GroupedLineChartAfterStackedBarsIsNoted) {
   ASSERT_EQ(write(line), 0);
   EXPECT_EQ(take(),
             "SeriesPlot X=Region Y=_Sum2_Cost_ / Group=Shop LegendLabel=\"Cost (Sum)\" NAME=\"VLINE\";");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-95"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::line_groups_side_by_side)});
 }
 
 TEST(GroupAttributeVariableName, JoinedFromIdentifierAndKey) {

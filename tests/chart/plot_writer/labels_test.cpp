@@ -6,6 +6,10 @@
 #include "fixture.h"
 #include "host/object_handles.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -81,7 +85,8 @@ TEST_F(LabelsTest, StatisticLabelPositionOfCharts) {
     EXPECT_EQ(run.run({write_data_label_position, write_label_attributes}), 0) << c.what;
     EXPECT_EQ(run.context().stat_label_position, c.position) << c.what;
     EXPECT_EQ(run.text(), "") << c.what;
-    EXPECT_EQ(message_ids(), c.moved ? std::vector<std::string>{"854-66"} : std::vector<std::string>{})
+    EXPECT_EQ(message_ids(), c.moved ? std::vector<std::string>{id(msg::chart::data_labels_at_bottom)}
+                                     : std::vector<std::string>{})
         << c.what;
     host_.messages().clear();
   }
@@ -149,7 +154,8 @@ TEST_F(LabelsTest, SplitLabelsWithoutAPosition) {
        "NeedlePlot X=Sales Y=Cost / dataLabelPosition=Center LegendLabel=\"Cost\" NAME=\"NEEDLE\";"},
   };
   expect_written(cases);
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"854-100", "854-100"}));
+  EXPECT_EQ(message_ids(), (std::vector<std::string>{id(msg::chart::split_labels_top_right),
+                                                     id(msg::chart::split_labels_top_right)}));
 }
 
 TEST_F(LabelsTest, SegmentLabelsBundlesAndFormats) {
@@ -423,7 +429,8 @@ TEST_F(LabelsTest, AutoPositionInsideIsReported) {
   EXPECT_EQ(take(),
             "LineParm X=0 Y=1 slope=2 / extend=true clip=false CurveLabel=\"slope=2\" "
             "CurveLabelLocation=Inside CurveLabelPosition=Max LegendLabel=\"LineParm\";");
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"854-82", "854-82"}));
+  EXPECT_EQ(message_ids(), (std::vector<std::string>{id(msg::chart::automatic_label_inside),
+                                                     id(msg::chart::automatic_label_inside)}));
   EXPECT_EQ(message_args(0), std::vector<std::string>{"END"});
   EXPECT_EQ(message_args(1), std::vector<std::string>{"MAX"});
 }

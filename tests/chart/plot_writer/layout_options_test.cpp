@@ -7,6 +7,10 @@
 #include "chart_options.h"
 #include "fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -34,23 +38,18 @@ void highlow_roles(TestStatement& s) {
 
 TEST_F(LayoutOptionsTest, BoxStatisticsAndElementAttributes) {
   const GroupCase cases[] = {
-      {"displayed statistics alone take the standard set", "VBOX",
-       [](TestStatement& s) { s.flag(flag::displaystats); }, " DisplayStats=Standard"},
-      {"ALL is written bare with its blank", "VBOX",
-       [](TestStatement& s) { s.flag(flag::displaystats).texts(slot::displaystats, {"ALL"}); },
-       " DisplayStats=ALL "},
+      // clang-format off
+      {"displayed statistics alone take the standard set", "VBOX", [](TestStatement& s) { s.flag(flag::displaystats); }, " DisplayStats=Standard"},
+      {"ALL is written bare with its blank", "VBOX", [](TestStatement& s) { s.flag(flag::displaystats).texts(slot::displaystats, {"ALL"}); }, " DisplayStats=ALL "},
       {"a list keeps its order in parentheses", "HBOX",
        [](TestStatement& s) {
          s.flag(flag::displaystats).texts(slot::displaystats, {"MEAN", "N", "STD"});
        },
        " DisplayStats=(MEAN N STD )"},
       {"connect line", "VBOX", [](TestStatement& s) { s.number(slot::connect, 3); }, " connect=q1"},
-      {"connect code without a word is left out", "VBOX",
-       [](TestStatement& s) { s.number(slot::connect, 9); }, ""},
-      {"style element alone", "VBOX", [](TestStatement& s) { s.name(slot::meanattrs, "GraphData3"); },
-       " Meanattrs=GraphData3"},
-      {"a size without a unit", "VBOX", [](TestStatement& s) { s.number(slot::meanattrs_size, 6); },
-       " Meanattrs=( Size=6)"},
+      {"connect code without a word is left out", "VBOX", [](TestStatement& s) { s.number(slot::connect, 9); }, ""},
+      {"style element alone", "VBOX", [](TestStatement& s) { s.name(slot::meanattrs, "GraphData3"); }, " Meanattrs=GraphData3"},
+      {"a size without a unit", "VBOX", [](TestStatement& s) { s.number(slot::meanattrs_size, 6); }, " Meanattrs=( Size=6)"},
       {"box lines name the thickness before the pattern", "VBOX",
        [](TestStatement& s) {
          s.number(slot::medianattrs_pattern, 4)
@@ -69,8 +68,8 @@ TEST_F(LayoutOptionsTest, BoxStatisticsAndElementAttributes) {
        },
        " Outlierattrs=( Symbol=Circle Size=1.23457e+06) Connectattrs=( Color=CXFF0000) whiskerpercentile=5"
        " Whiskerattrs=( Thickness=1.5) Capshape=BRACKET"},
-      {"cap shape without a word takes SERIF", "VBOX", [](TestStatement& s) { s.number(slot::capshape, 7); },
-       " Capshape=SERIF"},
+      {"cap shape without a word takes SERIF", "VBOX", [](TestStatement& s) { s.number(slot::capshape, 7); }, " Capshape=SERIF"},
+      // clang-format on
   };
   expect_group(write_box_statistics, cases);
 }
@@ -245,23 +244,17 @@ TEST_F(LayoutOptionsTest, ClippedCapShapeOfHighLowBarsIsDropped) {
   const std::string text = options_of(statement);
   EXPECT_NE(text.find(" ClipCap=true"), std::string::npos) << text;
   EXPECT_EQ(text.find("ClipCapShape"), std::string::npos) << text;
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-113"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::clip_cap_on_bars)});
 }
 
 TEST_F(LayoutOptionsTest, FillGradientsIntervalBarsAndWaterfallBars) {
   const GroupCase cases[] = {
-      {"gradient fill", "VBARPARM",
-       [](TestStatement& s) { s.number(opt::vbarparm::slot::filltype, 2).text(slot::fillendcolor, "red"); },
-       " filltype=gradient fillEndColor=CXFF0000"},
-      {"interval bar width", "HIGHLOW", [](TestStatement& s) { s.number(slot::intervalbarwidth, 0.5); },
-       " Intervalbarwidth=0.5"},
-      {"interval bar width with a unit", "HIGHLOW",
-       [](TestStatement& s) { s.number(slot::intervalbarwidth, 8).number(slot::intervalbarwidth_unit, 1); },
-       " Intervalbarwidth=8px"},
-      {"proportion of basic bars", "VBARBASIC",
-       [](TestStatement& s) { s.number(opt::vbarbasic::slot::stat, 6); }, " stat=proportion"},
-      {"a statistic without a word is left out", "VBARBASIC",
-       [](TestStatement& s) { s.number(opt::vbarbasic::slot::stat, 5); }, ""},
+      // clang-format off
+      {"gradient fill", "VBARPARM", [](TestStatement& s) { s.number(opt::vbarparm::slot::filltype, 2).text(slot::fillendcolor, "red"); }, " filltype=gradient fillEndColor=CXFF0000"},
+      {"interval bar width", "HIGHLOW", [](TestStatement& s) { s.number(slot::intervalbarwidth, 0.5); }, " Intervalbarwidth=0.5"},
+      {"interval bar width with a unit", "HIGHLOW", [](TestStatement& s) { s.number(slot::intervalbarwidth, 8).number(slot::intervalbarwidth_unit, 1); }, " Intervalbarwidth=8px"},
+      {"proportion of basic bars", "VBARBASIC", [](TestStatement& s) { s.number(opt::vbarbasic::slot::stat, 6); }, " stat=proportion"},
+      {"a statistic without a word is left out", "VBARBASIC", [](TestStatement& s) { s.number(opt::vbarbasic::slot::stat, 5); }, ""},
       {"waterfall bars", "WATERFALL",
        [](TestStatement& s) {
          s.number(opt::waterfall::slot::stat, 2)
@@ -273,9 +266,8 @@ TEST_F(LayoutOptionsTest, FillGradientsIntervalBarsAndWaterfallBars) {
        },
        " stat=mean InitialBarAttrs=(Color=CX0000FF) FinalBarAttrs=GraphData2 InitialBarValue=100.000001"
        " InitialBarTickValue=\"Start\" FinalBarTickValue=\"End\""},
-      {"a tick text cannot end its string", "WATERFALL",
-       [](TestStatement& s) { s.text(slot::initialbartickvalue, "a\"b"); },
-       " InitialBarTickValue=\"a(*ESC*){unicode '0022'x}b\""},
+      {"a tick text cannot end its string", "WATERFALL", [](TestStatement& s) { s.text(slot::initialbartickvalue, "a\"b"); }, " InitialBarTickValue=\"a(*ESC*){unicode '0022'x}b\""},
+      // clang-format on
   };
   expect_group({write_fill_gradient, write_bar_statistic, write_waterfall_bars}, cases);
 }
@@ -332,22 +324,13 @@ TEST_F(LayoutOptionsTest, FringeAndPolygonLabels) {
   namespace ps = opt::polygon::slot;
   namespace pf = opt::polygon::flag;
   const GroupCase cases[] = {
-      {"fringe height with a unit", "FRINGE",
-       [](TestStatement& s) { s.number(slot::height, 0.125).number(slot::height_unit, 2); },
-       " FringeHeight=0.125in"},
-      {"a large fringe height", "FRINGE", [](TestStatement& s) { s.number(slot::height, 1234567); },
-       " FringeHeight=1.23457e+06"},
-      {"offsets: a number and a variable", "POLYGON",
-       [](TestStatement& s) { s.number(ps::xoffset, 0.5).variable(ps::yoffset, kWeight); },
-       " xOffset=0.5 yOffset=Weight"},
-      {"label outside at its top", "POLYGON",
-       [](TestStatement& s) { s.number(ps::labelloc, 3).number(ps::labelpos, 5); },
-       " labelLocation=outside labelPosition=yMax"},
-      {"a label flag takes the ID", "POLYGON",
-       [](TestStatement& s) { s.variable(ps::id, kShop).flag(pf::label); }, " Label=Shop"},
-      {"a label variable", "POLYGON",
-       [](TestStatement& s) { s.variable(ps::id, kShop).variable(ps::label, kRegion).flag(pf::label); },
-       " Label=Region"},
+      // clang-format off
+      {"fringe height with a unit", "FRINGE", [](TestStatement& s) { s.number(slot::height, 0.125).number(slot::height_unit, 2); }, " FringeHeight=0.125in"},
+      {"a large fringe height", "FRINGE", [](TestStatement& s) { s.number(slot::height, 1234567); }, " FringeHeight=1.23457e+06"},
+      {"offsets: a number and a variable", "POLYGON", [](TestStatement& s) { s.number(ps::xoffset, 0.5).variable(ps::yoffset, kWeight); }, " xOffset=0.5 yOffset=Weight"},
+      {"label outside at its top", "POLYGON", [](TestStatement& s) { s.number(ps::labelloc, 3).number(ps::labelpos, 5); }, " labelLocation=outside labelPosition=yMax"},
+      {"a label flag takes the ID", "POLYGON", [](TestStatement& s) { s.variable(ps::id, kShop).flag(pf::label); }, " Label=Shop"},
+      {"a label variable", "POLYGON", [](TestStatement& s) { s.variable(ps::id, kShop).variable(ps::label, kRegion).flag(pf::label); }, " Label=Region"},
       {"rotation and label splitting", "POLYGON",
        [](TestStatement& s) {
          s.number(ps::rotate_232, 45)
@@ -359,8 +342,8 @@ TEST_F(LayoutOptionsTest, FringeAndPolygonLabels) {
        " Rotate=45 RotateLabel=Vertical LabelSplit=true LabelSplitChar=\",\" LabelSplitCharDrop=false"
        " LabelSplitJustify=Right"},
       {"a split justification alone", "POLYGON", [](TestStatement& s) { s.number(ps::splitjustify, 2); }, ""},
-      {"text rotation by a variable", "TEXT", [](TestStatement& s) { s.variable(ps::rotate_233, kWeight); },
-       " Rotate=Weight"},
+      {"text rotation by a variable", "TEXT", [](TestStatement& s) { s.variable(ps::rotate_233, kWeight); }, " Rotate=Weight"},
+      // clang-format on
   };
   expect_group(write_fringe_and_polygon, cases);
   EXPECT_TRUE(message_ids().empty());
@@ -373,7 +356,7 @@ TEST_F(LayoutOptionsTest, CentredPolygonLabelCannotLieOutside) {
   GroupRun run(statement, state_);
   EXPECT_EQ(run.run(write_fringe_and_polygon), 0);
   EXPECT_EQ(run.text(), " labelLocation=outsideBBox");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-112"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::center_label_outside)});
 }
 
 TEST_F(LayoutOptionsTest, CharacterRotationEndsTheStatement) {
@@ -382,13 +365,14 @@ TEST_F(LayoutOptionsTest, CharacterRotationEndsTheStatement) {
   statement.variable(opt::text::slot::text, kShop).variable(opt::text::slot::rotate_233, kRegion);
   EXPECT_EQ(write(statement), 1);
   EXPECT_EQ(take().find(';'), std::string::npos);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-6"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::role_needs_number)});
 }
 
 TEST_F(LayoutOptionsTest, BaselineLinesPadsOffsetsAndBacklight) {
   namespace ts = opt::text::slot;
   namespace tf = opt::text::flag;
   const GroupCase cases[] = {
+      // clang-format off
       {"baseline line: pattern before thickness", "NEEDLE",
        [](TestStatement& s) {
          s.number(slot::baselineattrs_thickness, 2)
@@ -396,30 +380,24 @@ TEST_F(LayoutOptionsTest, BaselineLinesPadsOffsetsAndBacklight) {
              .text(slot::baselineattrs_color, "black");
        },
        " BaseLineAttrs=( Color=CX000000 Pattern=20 Thickness=2)"},
-      {"baseline style element", "WATERFALL",
-       [](TestStatement& s) { s.name(slot::baselineattrs, "GraphAxisLines"); },
-       " BaseLineAttrs=GraphAxisLines"},
-      {"bubble scale and draw order", "BUBBLE",
-       [](TestStatement& s) { s.flag(flag::absscale).number(slot::draworder, 2); },
-       " RelativeScale=false DrawOrder=Data"},
+      {"baseline style element", "WATERFALL", [](TestStatement& s) { s.name(slot::baselineattrs, "GraphAxisLines"); }, " BaseLineAttrs=GraphAxisLines"},
+      {"bubble scale and draw order", "BUBBLE", [](TestStatement& s) { s.flag(flag::absscale).number(slot::draworder, 2); }, " RelativeScale=false DrawOrder=Data"},
       {"one pad", "TEXT", [](TestStatement& s) { s.number(ts::pad, 5).number(ts::pad_unit, 1); }, " pad=5px"},
       {"pad sides in their order", "TEXT",
        [](TestStatement& s) {
          s.number(ts::pad_top, 2).number(ts::pad_left, 4).number(ts::pad_left_unit, 6);
        },
        " pad=( left=4pt top=2)"},
-      {"one pad wins over sides", "TEXT",
-       [](TestStatement& s) { s.number(ts::pad, 3).number(ts::pad_bottom, 4); }, " pad=3"},
+      {"one pad wins over sides", "TEXT", [](TestStatement& s) { s.number(ts::pad, 3).number(ts::pad_bottom, 4); }, " pad=3"},
       {"offset sides in the user's order", "TEXT",
        [](TestStatement& s) {
          s.numbers(ts::contributeoffsets_256, {4, 1});
        },
        " contributeOffsets=( YMAX XMIN)"},
-      {"no offsets", "TEXT", [](TestStatement& s) { s.number(ts::contributeoffsets_255, 2); },
-       " contributeOffsets=None"},
+      {"no offsets", "TEXT", [](TestStatement& s) { s.number(ts::contributeoffsets_255, 2); }, " contributeOffsets=None"},
       {"backlight alone", "TEXT", [](TestStatement& s) { s.flag(tf::backlight); }, " backlight=auto"},
-      {"backlight amount", "POLYGON",
-       [](TestStatement& s) { s.flag(tf::backlight).number(ts::backlight, 0.75); }, " backlight=0.75"},
+      {"backlight amount", "POLYGON", [](TestStatement& s) { s.flag(tf::backlight).number(ts::backlight, 0.75); }, " backlight=0.75"},
+      // clang-format on
   };
   expect_group({write_baseline_line, write_bubble_scale, write_text_pad, write_bubble_draw_order,
                 write_label_backlight},
@@ -430,13 +408,10 @@ TEST_F(LayoutOptionsTest, TextPlotPositionsResponsesSplittingAndDisplay) {
   namespace ts = opt::text::slot;
   namespace tf = opt::text::flag;
   const GroupCase cases[] = {
-      {"a position keyword", "TEXT", [](TestStatement& s) { s.number(ts::position, 2); },
-       " position=TopRight"},
-      {"a position variable", "TEXT", [](TestStatement& s) { s.variable(ts::position, kShop); },
-       " position=Shop"},
-      {"split width and centring", "TEXT",
-       [](TestStatement& s) { s.number(ts::splitwidth, 12).number(ts::vcenter, 2); },
-       " splitwidth=12 vcenter=baseline"},
+      // clang-format off
+      {"a position keyword", "TEXT", [](TestStatement& s) { s.number(ts::position, 2); }, " position=TopRight"},
+      {"a position variable", "TEXT", [](TestStatement& s) { s.variable(ts::position, kShop); }, " position=Shop"},
+      {"split width and centring", "TEXT", [](TestStatement& s) { s.number(ts::splitwidth, 12).number(ts::vcenter, 2); }, " splitwidth=12 vcenter=baseline"},
       {"size response and bounds", "TEXT",
        [](TestStatement& s) {
          s.variable(ts::sizeresponse, kWeight)
@@ -447,9 +422,7 @@ TEST_F(LayoutOptionsTest, TextPlotPositionsResponsesSplittingAndDisplay) {
              .number(ts::sizemaxresponse, 100);
        },
        " SizeResponse=Weight SizeMin=6pt SizeMax=14pt SizeMaxResponse=100"},
-      {"thickness response of a series", "SERIES",
-       [](TestStatement& s) { s.variable(slot::thickresp, kWeight).number(slot::thickmax, 5); },
-       " LineThicknessResponse=Weight LineThicknessMax=5"},
+      {"thickness response of a series", "SERIES", [](TestStatement& s) { s.variable(slot::thickresp, kWeight).number(slot::thickmax, 5); }, " LineThicknessResponse=Weight LineThicknessMax=5"},
       {"split characters without a policy", "TEXT", [](TestStatement& s) { s.text(ts::splitchar, "|"); }, ""},
       {"splitting", "TEXT",
        [](TestStatement& s) {
@@ -459,11 +432,10 @@ TEST_F(LayoutOptionsTest, TextPlotPositionsResponsesSplittingAndDisplay) {
              .number(ts::splitjustify, 3);
        },
        " splitpolicy=splitalways SplitChar=\"|\" SplitCharDrop=false SplitJustify=Center"},
-      {"cluster axis and text boxes", "TEXT",
-       [](TestStatement& s) { s.number(ts::clusteraxis, 2).flag(tf::outline).flag(tf::backfill); },
-       " clusteraxis=Y Display=( Outline Fill)"},
+      {"cluster axis and text boxes", "TEXT", [](TestStatement& s) { s.number(ts::clusteraxis, 2).flag(tf::outline).flag(tf::backfill); }, " clusteraxis=Y Display=( Outline Fill)"},
       {"a filled box alone", "TEXT", [](TestStatement& s) { s.flag(tf::backfill); }, " Display=( Fill)"},
       {"a series has no text boxes", "SERIES", [](TestStatement& s) { s.flag(tf::backfill); }, ""},
+      // clang-format on
   };
   expect_group(write_text_plot_options, cases);
 }

@@ -5,6 +5,9 @@
 
 #include "tests/chart/driver/driver_fixture.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -44,14 +47,14 @@ TEST_F(LayoutStepTest, DisplayedBoxStatistics) {
 
 TEST_F(LayoutStepTest, ClippedCapShapeOfBarsIsDropped) {
   EXPECT_EQ(plot_statement("highlow x=month high=revenue low=units / type=bar clipcap clipcapshape=serif",
-                           "HighLowPlot", {"854-113"}),
+                           "HighLowPlot", {id(msg::chart::clip_cap_on_bars)}),
             "HighLowPlot X=month High=revenue Low=units / type=bar primary=true LegendLabel=\"HighLow\" "
             "NAME=\"HIGHLOW\" ClipCap=true;");
 }
 
 TEST_F(LayoutStepTest, CentredLabelOutsideThePolygonIsDropped) {
   EXPECT_EQ(plot_statement("polygon x=units y=revenue id=region / labelloc=outsidebbox labelpos=center label",
-                           "PolygonPlot", {"854-112"}),
+                           "PolygonPlot", {id(msg::chart::center_label_outside)}),
             "PolygonPlot X=units Y=revenue ID=region / primary=true LegendLabel=\"revenue\" NAME=\"POLYGON\" "
             "labelLocation=outsideBBox Label=region;");
 }

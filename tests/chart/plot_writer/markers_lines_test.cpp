@@ -4,6 +4,10 @@
 #include "chart_options.h"
 #include "fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -84,7 +88,8 @@ TEST_F(MarkersLinesTest, MarkerCharacters) {
   EXPECT_EQ(written(both),
             "ScatterPlot X=Sales Y=Cost / subpixel=off MarkerCharacter=Shop "
             "MarkerCharacterAttrs=GraphLabelText LegendLabel=\"Cost\" NAME=\"SCATTER\";");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-25"}) << "marker attributes dropped";
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::markers_beside_characters)})
+      << "marker attributes dropped";
 
   TestStatement members("SCATTER");
   xy_roles(members);
@@ -172,26 +177,17 @@ TEST_F(MarkersLinesTest, DensityLineAttributesKeepTheFitThickness) {
     const char* written;
   };
   const Case cases[] = {
-      {"colour only", CyclingMode::none, [](TestStatement& s) { s.text(slot::lineattrs_color, "red"); },
-       "DensityPlot Sales / Lineattrs=( Color=CXFF0000 Thickness=GraphFit:lineThickness) normal() "
-       "LegendLabel=\"Normal\" NAME=\"DENSITY\";"},
-      {"own style element", CyclingMode::none,
-       [](TestStatement& s) { s.name(slot::lineattrs, "GraphFit2").text(slot::lineattrs_color, "red"); },
-       "DensityPlot Sales / Lineattrs=GraphFit2( Color=CXFF0000) normal() LegendLabel=\"Normal\" "
-       "NAME=\"DENSITY1\";"},
+      // clang-format off
+      {"colour only", CyclingMode::none, [](TestStatement& s) { s.text(slot::lineattrs_color, "red"); }, "DensityPlot Sales / Lineattrs=( Color=CXFF0000 Thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\" NAME=\"DENSITY\";"},
+      {"own style element", CyclingMode::none, [](TestStatement& s) { s.name(slot::lineattrs, "GraphFit2").text(slot::lineattrs_color, "red"); }, "DensityPlot Sales / Lineattrs=GraphFit2( Color=CXFF0000) normal() LegendLabel=\"Normal\" NAME=\"DENSITY1\";"},
       {"own thickness", CyclingMode::none,
        [](TestStatement& s) {
          s.number(slot::lineattrs_thickness, 3).number(slot::lineattrs_thickness_unit, 1);
        },
        "DensityPlot Sales / Lineattrs=( Thickness=3px) normal() LegendLabel=\"Normal\" NAME=\"DENSITY2\";"},
-      {"GraphFit default", CyclingMode::two_densities,
-       [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); },
-       "DensityPlot Sales / Lineattrs=GraphFit( Pattern=2) normal() LegendLabel=\"Normal\" "
-       "NAME=\"DENSITY3\";"},
-      {"GraphData default", CyclingMode::many_densities,
-       [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); },
-       "DensityPlot Sales / Lineattrs=GraphData1( Pattern=2 Thickness=GraphFit:lineThickness) normal() "
-       "LegendLabel=\"Normal\" NAME=\"DENSITY4\";"},
+      {"GraphFit default", CyclingMode::two_densities, [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); }, "DensityPlot Sales / Lineattrs=GraphFit( Pattern=2) normal() LegendLabel=\"Normal\" NAME=\"DENSITY3\";"},
+      {"GraphData default", CyclingMode::many_densities, [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2); }, "DensityPlot Sales / Lineattrs=GraphData1( Pattern=2 Thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\" NAME=\"DENSITY4\";"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     state_.cycling_mode = c.mode;

@@ -5,6 +5,9 @@
 
 #include "tests/chart/driver/driver_fixture.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -33,7 +36,7 @@ TEST_F(OptionStepTest, ColourModelListAndUniformJitter) {
   EXPECT_EQ(
       plot_statement("proc vuchart data=s; scatter x=units y=revenue / colormodel=(red blue nocolour) "
                      "jitter=uniform jitterwidth=0.4 transparency=0.5; run;",
-                     "ScatterPlot", {"854-79"}),
+                     "ScatterPlot", {id(msg::chart::color_not_recognized)}),
       "ScatterPlot X=units Y=revenue / subpixel=off ColorModel=(CXFF0000 CX0000FF CX808080 ) jitter=auto "
       "jitteropts=(width=0.4 uniform=true) primary=true DataTransparency=0.5 LegendLabel=\"revenue\" "
       "NAME=\"SCATTER\";");
@@ -51,7 +54,7 @@ TEST_F(OptionStepTest, CurveLabelOfAUsersTextWithItsPlacement) {
   EXPECT_EQ(
       plot_statement("proc vuchart data=s; series x=month y=units / curvelabel=\"Units & more\" "
                      "curvelabelpos=auto splitchar=\"&\" lineattrs=(color=red pattern=dash); run;",
-                     "SeriesPlot", {"854-82"}),
+                     "SeriesPlot", {id(msg::chart::automatic_label_inside)}),
       "SeriesPlot X=month Y=units / primary=true Lineattrs=( Color=CXFF0000 Pattern=20) CurveLabel=\"Units "
       "(*ESC*){unicode '0026'x} more\" CurveLabelLocation=Inside CurveLabelPosition=End CurveLabelSplit=true "
       "CurveLabelSplitChar=\"(*ESC*){unicode '0026'x}\" LegendLabel=\"units\";");
@@ -60,7 +63,7 @@ TEST_F(OptionStepTest, CurveLabelOfAUsersTextWithItsPlacement) {
 TEST_F(OptionStepTest, InvisibleBlockIsDrawnWhole) {
   EXPECT_EQ(plot_statement("proc vuchart data=s; series x=month y=units; "
                            "block x=month block=region / nofill nooutline novalues; run;",
-                           "BlockPlot", {"854-106"}),
+                           "BlockPlot", {id(msg::chart::block_draws_nothing)}),
             "BlockPlot X=month Block=region / Display=(Fill Outline Values) valueFitPolicy=split "
             "valueHAlign=center valueVAlign=top;");
 }
@@ -82,7 +85,8 @@ TEST_F(OptionStepTest, EllipseAndBandFills) {
 }
 
 TEST_F(OptionStepTest, DiscreteOffsetOutOfRangeStopsTheStep) {
-  expect_stop("proc vuchart data=s; vbar region / response=units discreteoffset=0.6; run;", {"854-67"});
+  expect_stop("proc vuchart data=s; vbar region / response=units discreteoffset=0.6; run;",
+              {id(msg::chart::discrete_offset_range)});
 }
 
 TEST_F(OptionStepTest, MeanBarWithLimitsAndItsStatisticTables) {
@@ -113,17 +117,12 @@ TEST_F(OptionStepTest, StatisticTablesOfChartsWithoutResponseShowTheirStatistic)
     const char* margin;
   };
   const Case cases[] = {
-      {"vbar region / stat=pct datalabel datalabelpos=top;",
-       " innermargin / align=top opaque=true;axistable x=region value=_PERCENT_ / labelPosition=min "
-       "display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
-      {"vbar region / datalabel datalabelpos=top;",
-       " innermargin / align=top opaque=true;axistable x=region value=_FREQUENCY_ / labelPosition=min "
-       "display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
-      {"vline region / stat=pct datalabel datalabelpos=bottom;",
-       " innermargin / align=bottom opaque=true;axistable x=region value=_PERCENT_ / labelPosition=min "
-       "display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
-      {"hbar region / stat=pct datalabel datalabelpos=left;",
-       " innermargin / align=left opaque=true;axistable y=region value=_PERCENT_ /"},
+      // clang-format off
+      {"vbar region / stat=pct datalabel datalabelpos=top;", " innermargin / align=top opaque=true;axistable x=region value=_PERCENT_ / labelPosition=min display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
+      {"vbar region / datalabel datalabelpos=top;", " innermargin / align=top opaque=true;axistable x=region value=_FREQUENCY_ / labelPosition=min display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
+      {"vline region / stat=pct datalabel datalabelpos=bottom;", " innermargin / align=bottom opaque=true;axistable x=region value=_PERCENT_ / labelPosition=min display=(values) LabelAttrs=GraphDataText ValueAttrs=GraphDataText; endinnermargin;"},
+      {"hbar region / stat=pct datalabel datalabelpos=left;", " innermargin / align=left opaque=true;axistable y=region value=_PERCENT_ /"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     const std::string text = compiled_template(std::string("proc vuchart data=s; ") + c.statement + " run;");
@@ -135,7 +134,7 @@ TEST_F(OptionStepTest, StatisticTablesOfChartsWithoutResponseShowTheirStatistic)
 TEST_F(OptionStepTest, StackedGroupedBarsWithLimitsHaveNoLimitTables) {
   const std::string text = compiled_template(
       "proc vuchart data=s; vbar region / response=units group=month stat=mean limits=both datalabel; run;",
-      {"854-26"});
+      {id(msg::chart::limits_on_stacked_bars)});
   EXPECT_NE(text.find(" innermargin / align=bottom opaque=true;axistable x=region value=_Mean1_units_ / "
                       "labelPosition=min class=month display=(label) LabelAttrs=GraphDataText "
                       "ValueAttrs=GraphDataText; endinnermargin;"),
@@ -162,7 +161,7 @@ TEST_F(OptionStepTest, DensityCurvesAndHistogramOptions) {
             "DensityPlot units / primary=true LineAttrs=(thickness=GraphFit:lineThickness) kernel( c=0.5 "
             "weightFunction=triangular) LegendLabel=\"Kernel, c=0.5\" NAME=\"DENSITY\";");
   EXPECT_EQ(plot_statement("proc vuchart data=s; density units / type=normal(mu=3 sigma=0); run;",
-                           "DensityPlot", {"854-14"}),
+                           "DensityPlot", {id(msg::chart::sigma_refused)}),
             "DensityPlot units / primary=true LineAttrs=(thickness=GraphFit:lineThickness) normal( mu=3) "
             "LegendLabel=\"Normal, (*ESC*){unicode mu}=3\" NAME=\"DENSITY\";");
   EXPECT_EQ(plot_statement(

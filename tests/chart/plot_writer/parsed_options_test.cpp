@@ -11,6 +11,9 @@
 #include "emulator/core/program.h"
 #include "tests/chart/driver/driver_fixture.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -50,24 +53,16 @@ TEST_F(ParsedOptionsTest, TipsGroupsAndSwitchesReachTheTemplate) {
     std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {"vbox r / category=c tip=(mean n) tiplabel=(\"Average\" auto) tipformat=(auto comma5.1)",
-       " tip=( MEAN N) tipformat=( N=comma5.1) tiplabel=( MEAN=\"Average\")",
-       {}},
-      {"needle x=r y=r / tip=(r c) tipformat=(best dollar8.2) x2axis",
-       " / primary=true xaxis=x2 rolename=( _tipvar1_=  r _tipvar2_=  c) tip=( _tipvar1_ _tipvar2_) "
-       "tipformat=( "
-       "_tipvar2_=dollar8.2)",
-       {"854-94"}},
-      {"scatter x=r y=r / tip=(r c g) tipformat=(8.2 $10. 5.)",
-       " tip=( _tipvar1_ _tipvar2_ _tipvar3_) tipformat=( _tipvar1_=8.2 _tipvar2_=$10. _tipvar3_=5.)",
-       {}},
+      // clang-format off
+      {"vbox r / category=c tip=(mean n) tiplabel=(\"Average\" auto) tipformat=(auto comma5.1)", " tip=( MEAN N) tipformat=( N=comma5.1) tiplabel=( MEAN=\"Average\")", {}},
+      {"needle x=r y=r / tip=(r c) tipformat=(best dollar8.2) x2axis", " / primary=true xaxis=x2 rolename=( _tipvar1_=  r _tipvar2_=  c) tip=( _tipvar1_ _tipvar2_) tipformat=( _tipvar2_=dollar8.2)", {id(msg::chart::bad_data_tip_item)}},
+      {"scatter x=r y=r / tip=(r c g) tipformat=(8.2 $10. 5.)", " tip=( _tipvar1_ _tipvar2_ _tipvar3_) tipformat=( _tipvar1_=8.2 _tipvar2_=$10. _tipvar3_=5.)", {}},
       {"vbarparm category=c response=r / seglabelformat=6.1", " SegmentLabelFormat=6.1", {}},
       {"series x=r y=r / group=g grouplc=c tip=none", " tip=none Group=g LineColorGroup=c", {}},
       {"heatmap x=r y=r / tip=(colorresponse x) discretex", " discretex=true tip=( COLORRESPONSE X)", {}},
-      {"hbarbasic c / response=r tip=(group category) nozerobars",
-       " displayZeroLengthBar=false orient=horizontal tip=( GROUP X)",
-       {}},
+      {"hbarbasic c / response=r tip=(group category) nozerobars", " displayZeroLengthBar=false orient=horizontal tip=( GROUP X)", {}},
       {"waterfall category=c response=r / colorgroup=g", " colorGroup=g", {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);

@@ -5,6 +5,10 @@
 #include "host/object_handles.h"
 #include "template/plot/plot_codes.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -104,7 +108,7 @@ TEST_F(PlotWriterTest, LimitsNeedTheMean) {
     ASSERT_EQ(write(bar), 0);
     const std::string text = take();
     EXPECT_EQ(text.find("Error"), std::string::npos) << text;
-    EXPECT_EQ(message_ids(), std::vector<std::string>{"854-8"});
+    EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::limits_need_mean)});
   }
   const std::vector<int32_t> stats = entries(state_.summary_stats);
   EXPECT_EQ(stats, (std::vector<int32_t>{kStatSum, kStatMedian, kStatSum}));

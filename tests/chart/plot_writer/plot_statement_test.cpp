@@ -8,6 +8,10 @@
 #include "compiler/template_compiler.h"
 #include "fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -251,7 +255,7 @@ TEST_F(PlotWriterTest, CharacterOriginEndsTheStatement) {
       .variable(opt::plot::slot::xorigin, kShop);
   EXPECT_EQ(write(vector), 1);
   EXPECT_EQ(take(), "VectorPlot X=Sales Y=Cost") << "the statement stays incomplete";
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-6"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::role_needs_number)});
 }
 
 TEST_F(PlotWriterTest, HeatMapColourRolesLeaveTheRecordUnchanged) {
@@ -273,7 +277,7 @@ TEST_F(PlotWriterTest, HeatMapColourRolesLeaveTheRecordUnchanged) {
       .variable(opt::plot::slot::y, kShop)
       .variable(opt::plot::slot::colorresponse, kRegion);
   EXPECT_EQ(write(refused), 1);
-  ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"});
+  ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::role_needs_number)});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{" COLORRESPONSE", "COLORRESPONSE=", "Region"}));
   take();
 }
@@ -301,7 +305,7 @@ TEST_F(PlotWriterTest, HeatMapGroupThroughAnAttributeMap) {
   EXPECT_EQ(take(),
             "HeatMapParm X=Region Y=Shop colorGroup=Shop / xBinAxis=false yBinAxis=false "
             "NAME=\"HEATMAPPARM1\";");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-80"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::unknown_attribute_map_id)});
 }
 
 // Every plot statement comes out with its name, roles, " /" and ";", and the template
@@ -316,16 +320,14 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
     s.variable(opt::plot::slot::x, kSales).variable(opt::plot::slot::y, kCost);
   };
   const Case cases[] = {
+      // clang-format off
       {"SCATTER", xy, "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
       {"SERIES", xy, "SeriesPlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"SERIES\";"},
-      {"SPLINE", xy,
-       "SeriesPlot X=Sales Y=Cost / splineType=quadraticbezier LegendLabel=\"Cost\" NAME=\"SPLINE\";"},
+      {"SPLINE", xy, "SeriesPlot X=Sales Y=Cost / splineType=quadraticbezier LegendLabel=\"Cost\" NAME=\"SPLINE\";"},
       {"NEEDLE", xy, "NeedlePlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"NEEDLE\";"},
       {"STEP", xy, "StepPlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"STEP\";"},
       {"VECTOR", xy, "VectorPlot X=Sales Y=Cost XOrigin=0 YOrigin=0 / LegendLabel=\"Cost\" NAME=\"VECTOR\";"},
-      {"ELLIPSE", xy,
-       "Ellipse X=Sales Y=Cost / Type=Predicted LegendLabel=\"95(*ESC*){unicode '0025'x} Prediction "
-       "Ellipse\" NAME=\"ELLIPSE\";"},
+      {"ELLIPSE", xy, "Ellipse X=Sales Y=Cost / Type=Predicted LegendLabel=\"95(*ESC*){unicode '0025'x} Prediction Ellipse\" NAME=\"ELLIPSE\";"},
       {"HEATMAP", xy, "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false NAME=\"HEATMAP\";"},
       {"BUBBLE",
        [](TestStatement& s) {
@@ -348,32 +350,15 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
              .number(opt::plot::slot::lower, 0);
        },
        "BandPlot X=Sales LimitUpper=Cost LimitLower=0 / LegendLabel=\"Band\" NAME=\"BAND\";"},
-      {"VBAR",
-       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
-       "BarChartParm X=Region Y=_Sum1_Sales_ / LegendLabel=\"Sales in k$\" NAME=\"VBAR\";"},
-      {"HBARPARM",
-       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
-       "BarChartParm X=Region Y=Sales / orient=horizontal LegendLabel=\"Sales in k$\" NAME=\"HBARPARM\";"},
-      {"VBARBASIC", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion); },
-       "BarChart X=Region / LegendLabel=\"Band\" NAME=\"VBARBASIC\";"},
-      {"HLINE",
-       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); },
-       "SeriesPlot X=Region Y=_Sum2_Cost_ / orient=horizontal LegendLabel=\"Cost (Sum)\" NAME=\"HLINE\";"},
-      {"DOT", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion); },
-       "ScatterPlot Y=Region X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Frequency\" "
-       "NAME=\"DOT\";"},
-      {"VBOX",
-       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
-       "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX\";"},
-      {"HISTOGRAM", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); },
-       "Histogram Sales / binaxis=false LegendLabel=\"Sales in k$\";"},
-      {"DENSITY",
-       [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales).flag(opt::mark::hidden_histogram); },
-       "Histogram Sales / dataTransparency=1 binaxis=false;"
-       "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\" "
-       "NAME=\"DENSITY\";"},
-      {"FRINGE", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); },
-       "FringePlot Sales / LegendLabel=\"Sales in k$\" NAME=\"FRINGE\";"},
+      {"VBAR", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); }, "BarChartParm X=Region Y=_Sum1_Sales_ / LegendLabel=\"Sales in k$\" NAME=\"VBAR\";"},
+      {"HBARPARM", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); }, "BarChartParm X=Region Y=Sales / orient=horizontal LegendLabel=\"Sales in k$\" NAME=\"HBARPARM\";"},
+      {"VBARBASIC", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion); }, "BarChart X=Region / LegendLabel=\"Band\" NAME=\"VBARBASIC\";"},
+      {"HLINE", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); }, "SeriesPlot X=Region Y=_Sum2_Cost_ / orient=horizontal LegendLabel=\"Cost (Sum)\" NAME=\"HLINE\";"},
+      {"DOT", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion); }, "ScatterPlot Y=Region X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Frequency\" NAME=\"DOT\";"},
+      {"VBOX", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); }, "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX\";"},
+      {"HISTOGRAM", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); }, "Histogram Sales / binaxis=false LegendLabel=\"Sales in k$\";"},
+      {"DENSITY", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales).flag(opt::mark::hidden_histogram); }, "Histogram Sales / dataTransparency=1 binaxis=false;DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\" NAME=\"DENSITY\";"},
+      {"FRINGE", [](TestStatement& s) { s.variable(opt::plot::slot::x, kSales); }, "FringePlot Sales / LegendLabel=\"Sales in k$\" NAME=\"FRINGE\";"},
       {"LINEPARM",
        [](TestStatement& s) {
          s.number(opt::plot::slot::x, 0).number(opt::plot::slot::y, 1).number(opt::plot::slot::upper, 2);
@@ -399,9 +384,7 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
              .variable(opt::plot::slot::group, kShop);
        },
        "HeatMapParm X=Sales Y=Cost colorGroup=Shop / xBinAxis=false yBinAxis=false NAME=\"HEATMAPPARM\";"},
-      {"WATERFALL",
-       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); },
-       "WaterfallChart Category=Region Response=Sales / LegendLabel=\"Sales in k$\" NAME=\"WATERFALL\";"},
+      {"WATERFALL", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales); }, "WaterfallChart Category=Region Response=Sales / LegendLabel=\"Sales in k$\" NAME=\"WATERFALL\";"},
       {"TEXT",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::x, kSales)
@@ -418,6 +401,7 @@ TEST_F(PlotWriterTest, EveryPlotStatementCompiles) {
        "InnerMargin / align=bottom; BlockPlot X=Sales Block=Shop / Display=( Fill Outline Values Label ) "
        "valueFitPolicy=split valueHAlign=center valueVAlign=center; "
        "EndInnerMargin;"},
+      // clang-format on
   };
   std::string all;
   for (const Case& c : cases) {

@@ -9,6 +9,10 @@
 #include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -77,7 +81,7 @@ TEST_F(RoleWriterTest, RoleTextsAndNumericChecks) {
       EXPECT_TRUE(message_ids().empty()) << c.what;
     } else {
       EXPECT_EQ(result, 1) << c.what;
-      ASSERT_EQ(message_ids(), std::vector<std::string>{"854-6"}) << c.what;
+      ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::role_needs_number)}) << c.what;
       const std::string name = c.variable == kRegion ? "Region" : "Shop";
       EXPECT_EQ(message_args(0), (std::vector<std::string>{c.refused_text, c.subject, name})) << c.what;
     }

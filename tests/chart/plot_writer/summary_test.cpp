@@ -7,6 +7,10 @@
 #include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -83,7 +87,8 @@ TEST_F(SummaryRoleTest, CharacterResponseRefused) {
   EXPECT_EQ(summary_role(kRegion, "VBAR", 1, 1), 1);
   EXPECT_EQ(summary_role(kRegion, "XAXISTABLE", 1, 1), 1);
   EXPECT_EQ(take(), "");
-  ASSERT_EQ(message_ids(), (std::vector<std::string>{"854-6", "854-6"}));
+  ASSERT_EQ(message_ids(),
+            (std::vector<std::string>{id(msg::chart::role_needs_number), id(msg::chart::role_needs_number)}));
   EXPECT_EQ(message_args(0), (std::vector<std::string>{" RESPONSE", "RESPONSE=", "Region"}));
   // An axis table names its variables by position.
   EXPECT_EQ(message_args(1), (std::vector<std::string>{" VALUE", "The XAXISTABLE statement", "Region"}));
@@ -131,7 +136,8 @@ TEST_F(PlotWriterTest, SummaryListsAfterSeveralCharts) {
       .number(opt::plot::slot::limits, 1);
   ASSERT_EQ(write(line), 0);
   EXPECT_EQ(take(), "SeriesPlot X=Region Y=_Sum3_Cost_ / LegendLabel=\"Cost (Sum)\" NAME=\"VLINE\";");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-8"}) << "limits need the mean";
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::limits_need_mean)})
+      << "limits need the mean";
 
   TestStatement dot("DOT");
   dot.variable(opt::plot::slot::x, kRegion)
@@ -202,14 +208,15 @@ TEST_F(PlotWriterTest, CategoryVariablesMustAgree) {
   TestStatement bar("VBAR");
   bar.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kSales);
   EXPECT_EQ(write(bar), 1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-27"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::category_differs)});
   TestStatement same("VBAR");
   same.variable(opt::plot::slot::x, kShop).variable(opt::plot::slot::y, kSales);
   EXPECT_EQ(write(same), 0);
   TestStatement other_box("HBOX");
   other_box.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost);
   EXPECT_EQ(write(other_box), 1);
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"854-27", "854-83"}));
+  EXPECT_EQ(message_ids(), (std::vector<std::string>{id(msg::chart::category_differs),
+                                                     id(msg::chart::box_category_differs)}));
   take();
 }
 
@@ -229,13 +236,13 @@ TEST_F(PlotWriterTest, NumericCategoryWithoutFormatGetsBest6) {
   TestStatement bar("VBAR");
   bar.variable(opt::plot::slot::x, kCost);
   ASSERT_EQ(write(bar), 0);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-45"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::category_format_best6)});
   const VarInfo* info = nullptr;
   ASSERT_TRUE(host::get_variable(state_.input_data, kCost, &info).ok());
   EXPECT_EQ(host::variable_format_name(*info), "BEST");
   EXPECT_EQ(info->format_width, 6);
   ASSERT_EQ(write(bar), 0);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-45"}) << "given once";
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::category_format_best6)}) << "given once";
   take();
 }
 

@@ -5,6 +5,10 @@
 #include "compiler/template_compiler.h"
 #include "fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -54,6 +58,7 @@ TEST_F(SwitchesTest, HeatMapBinAxesAndValuePositions) {
 
 TEST_F(SwitchesTest, ConnectOrderOnlyForInputInItsOwnOrder) {
   const WrittenCase cases[] = {
+      // clang-format off
       {"band", "BAND",
        [](TestStatement& s) {
          s.variable(opt::plot::slot::x, kSales)
@@ -62,17 +67,11 @@ TEST_F(SwitchesTest, ConnectOrderOnlyForInputInItsOwnOrder) {
        },
        "BandPlot X=Sales LimitUpper=Cost LimitLower=0 / connectorder=axis LegendLabel=\"Band\" "
        "NAME=\"BAND\";"},
-      {"series", "SERIES", xy_roles,
-       "SeriesPlot X=Sales Y=Cost / connectorder=xaxis LegendLabel=\"Cost\" NAME=\"SERIES\";"},
-      {"step", "STEP", xy_roles,
-       "StepPlot X=Sales Y=Cost / connectorder=xaxis LegendLabel=\"Cost\" NAME=\"STEP\";"},
-      {"horizontal line chart", "HLINE",
-       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); },
-       "SeriesPlot X=Region Y=_Sum1_Cost_ / connectorder=yaxis orient=horizontal LegendLabel=\"Cost (Sum)\" "
-       "NAME=\"HLINE\";"},
-      {"vertical line chart: none", "VLINE",
-       [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); },
-       "SeriesPlot X=Region Y=_Sum2_Cost_ / LegendLabel=\"Cost (Sum)\" NAME=\"VLINE\";"},
+      {"series", "SERIES", xy_roles, "SeriesPlot X=Sales Y=Cost / connectorder=xaxis LegendLabel=\"Cost\" NAME=\"SERIES\";"},
+      {"step", "STEP", xy_roles, "StepPlot X=Sales Y=Cost / connectorder=xaxis LegendLabel=\"Cost\" NAME=\"STEP\";"},
+      {"horizontal line chart", "HLINE", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); }, "SeriesPlot X=Region Y=_Sum1_Cost_ / connectorder=yaxis orient=horizontal LegendLabel=\"Cost (Sum)\" NAME=\"HLINE\";"},
+      {"vertical line chart: none", "VLINE", [](TestStatement& s) { s.variable(opt::plot::slot::x, kRegion).variable(opt::plot::slot::y, kCost); }, "SeriesPlot X=Region Y=_Sum2_Cost_ / LegendLabel=\"Cost (Sum)\" NAME=\"VLINE\";"},
+      // clang-format on
   };
   state_.input_unusable = 1;
   expect_written(cases);
@@ -273,7 +272,8 @@ TEST_F(SwitchesTest, DiscreteOffsetWithinHalfACategory) {
     EXPECT_EQ(write(scatter), 1) << offset;
     EXPECT_EQ(take(), "ScatterPlot X=Sales Y=Cost / subpixel=off") << "the statement ends at the offset";
   }
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"854-67", "854-67"}));
+  EXPECT_EQ(message_ids(), (std::vector<std::string>{id(msg::chart::discrete_offset_range),
+                                                     id(msg::chart::discrete_offset_range)}));
 }
 
 TEST_F(SwitchesTest, HistogramBinsSharedAcrossByGroups) {
@@ -283,21 +283,16 @@ TEST_F(SwitchesTest, HistogramBinsSharedAcrossByGroups) {
     const char* written;
   };
   const BinCase cases[] = {
-      {"no bin option: every bin from the dynamics", [](TestStatement&) {},
-       "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false "
-       "LegendLabel=\"Sales in k$\";"},
+      // clang-format off
+      {"no bin option: every bin from the dynamics", [](TestStatement&) {}, "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
       {"count and width: the count stays",
        [](TestStatement& s) {
          s.number(opt::histogram::slot::nbins, 20).number(opt::histogram::slot::binwidth, 5);
        },
        "Histogram Sales / nbins=20 binstart=_binstart_ binwidth=5 binaxis=false LegendLabel=\"Sales in "
        "k$\";"},
-      {"width alone", [](TestStatement& s) { s.number(opt::histogram::slot::binwidth, 5); },
-       "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=5 binaxis=false LegendLabel=\"Sales in "
-       "k$\";"},
-      {"start alone", [](TestStatement& s) { s.number(opt::histogram::slot::binstart, 2.5); },
-       "Histogram Sales / nbins=_nbins_ binstart=2.5 binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales "
-       "in k$\";"},
+      {"width alone", [](TestStatement& s) { s.number(opt::histogram::slot::binwidth, 5); }, "Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=5 binaxis=false LegendLabel=\"Sales in k$\";"},
+      {"start alone", [](TestStatement& s) { s.number(opt::histogram::slot::binstart, 2.5); }, "Histogram Sales / nbins=_nbins_ binstart=2.5 binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
       {"start and width of nine digits, as given",
        [](TestStatement& s) {
          s.number(opt::histogram::slot::binstart, 0.123456789)
@@ -305,10 +300,8 @@ TEST_F(SwitchesTest, HistogramBinsSharedAcrossByGroups) {
        },
        "Histogram Sales / nbins=_nbins_ binstart=0.123456789 binwidth=1.23456789 binaxis=false "
        "LegendLabel=\"Sales in k$\";"},
-      {"a count that is no integer of the driver's range",
-       [](TestStatement& s) { s.number(opt::histogram::slot::nbins, 1e12); },
-       "Histogram Sales / nbins=1e+12 binstart=_binstart_ binwidth=_binwidth_ binaxis=false "
-       "LegendLabel=\"Sales in k$\";"},
+      {"a count that is no integer of the driver's range", [](TestStatement& s) { s.number(opt::histogram::slot::nbins, 1e12); }, "Histogram Sales / nbins=1e+12 binstart=_binstart_ binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
+      // clang-format on
   };
   for (const BinCase& c : cases) {
     TestStatement histogram("HISTOGRAM");
@@ -356,7 +349,8 @@ TEST_F(SwitchesTest, EllipseClipping) {
   EXPECT_EQ(take(),
             "Ellipse X=Sales Y=Cost / clip=true Type=Predicted LegendLabel=\"95(*ESC*){unicode '0025'x} "
             "Prediction Ellipse\" NAME=\"ELLIPSE\";");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-9"}) << "a notice: the statement goes on";
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::ellipse_clipped_uniform)})
+      << "a notice: the statement goes on";
   TestStatement clipped("ELLIPSEPARM");
   clipped.number(opt::plot::slot::semimajor, 2)
       .number(opt::plot::slot::semiminor, 1)

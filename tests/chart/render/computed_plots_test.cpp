@@ -82,8 +82,7 @@ TEST_F(ComputedPlotsTest, FitOptionsAndWeightsMatchTheIndependentFigures) {
     std::optional<vutest::ExpectRenderWarnings> expected;
     if (!limits) {
       expected.emplace(std::vector<std::string>{
-          "WARNING: Renderer, RegressionPlot REG: its limits are missing: the fit leaves too few error "
-          "degrees of freedom."});
+          "WARNING: Renderer, RegressionPlot REG: its limits are missing: the fit leaves too few error degrees of freedom."});
     }
     const vutest::PublishedTable table = drawn(c.statement, "fits");
     fits::check_curve_ends(table, c);

@@ -16,27 +16,7 @@ std::vector<json> RenderStepTest::records_of(const std::string& program) {
                                        ("step" + std::to_string(host.step_number()) + ".renders.jsonl"));
 }
 
-std::vector<std::string> RenderStepTest::module_messages() {
-  std::vector<std::string> ids;
-  for (const emu::MessageRecord& record : host.messages())
-    if (record.set == 854 || record.set == 860)
-      ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
-  return ids;
-}
-
-std::map<std::string, json> dynamics(const json& record) {
-  std::map<std::string, json> out;
-  for (const json& pair : record.at("dynamic")) out[pair.at("name").get<std::string>()] = pair.at("value");
-  return out;
-}
-
-std::vector<json> with_action(const std::vector<json>& records, const std::string& action,
-                              const std::string& tmpl) {
-  std::vector<json> out;
-  for (const json& r : records)
-    if (r.at("action") == action && r.at("template") == tmpl) out.push_back(r);
-  return out;
-}
+std::vector<std::string> RenderStepTest::module_messages() { return vutest::module_messages(host); }
 
 size_t column_index(const json& record, const std::string& name) {
   const json& columns = record.at("columns");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/library_steps.h"
+#include "tests/support/render_records.h"
 
 namespace chart_render_test {
 
@@ -25,11 +26,8 @@ class RenderStepTest : public vutest::TemplateStepTest {
   std::vector<std::string> module_messages();
 };
 
-// The dynamic values of a record as name -> value.
-std::map<std::string, json> dynamics(const json& record);
-// The records of this action and template.
-std::vector<json> with_action(const std::vector<json>& records, const std::string& action,
-                              const std::string& tmpl);
+using vu::test::dynamics;
+using vu::test::with_action;
 // The index of a record's column; a record without it is a test failure.
 size_t column_index(const json& record, const std::string& name);
 

@@ -14,7 +14,10 @@
 #include "tests/chart/render/render_step_fixture.h"
 #include "tests/support/expected_box.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
 #include "tests/support/render_records.h"
+
+using vutest::id;
 
 namespace chart_render_test {
 namespace {
@@ -116,7 +119,7 @@ TEST_F(RenderStepTest, HistogramWithoutAnyValueWarnsAndDrawsNothing) {
   write_file("h.csv", "y,g\n,a\n,b\n");
   std::vector<json> records = records_of("proc vuchart data=h uniform=all; by g; histogram y; run;");
   EXPECT_TRUE(records.empty());
-  EXPECT_EQ(module_messages(), std::vector<std::string>{"854-21"});
+  EXPECT_EQ(module_messages(), std::vector<std::string>{id(msg::chart::no_histogram_value)});
 }
 
 TEST_F(RenderStepTest, TitlesWithByReferencesAreSubstitutedPerGroup) {
@@ -313,7 +316,8 @@ TEST_F(RenderStepTest, TwoChartsWithDifferentFreqVariablesUseTheFirst) {
       with_action(records_of("proc vuchart data=wt; vbar region / response=units freq=f; "
                              "vline region / response=units freq=g; run;"),
                   "render", "vuchart");
-  EXPECT_EQ(module_messages(), (std::vector<std::string>{"854-56", "854-53"}));
+  EXPECT_EQ(module_messages(),
+            (std::vector<std::string>{id(msg::chart::freq_differs), id(msg::chart::freq_for_all_charts)}));
   ASSERT_EQ(records.size(), 1u);
   const std::map<std::string, double> expected = expected_by_region(&WeightedRow::f, false);
   expect_near_values(drawn_by_region(records[0], "_Sum1_units_"), expected);

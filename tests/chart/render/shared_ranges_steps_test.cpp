@@ -179,21 +179,17 @@ TEST_F(RenderStepTest, SharedRangesTakeInUnclippedLines) {
     double view_max;        // the dynamic Y range's maximum (0: none passed)
   };
   const Case cases[] = {
+      // clang-format off
       // A range fixed from the data: lines inside it leave it, lines beyond it widen it.
-      {"scatter x=x y=y; refline 9 / axis=y noclip; refline 1.5 / axis=x noclip;",
-       "xaxisopts=( type=linear linearopts=( viewmin=1 viewmax=4)) yaxisopts=(labelFitPolicy=Split)"
-       " yaxisopts=( type=linear linearopts=( viewmin=1 viewmax=9))",
-       0},
-      {"scatter x=x y=y; refline 2 3 / axis=y noclip; dropline x=0 y=2 / noclip;",
-       "xaxisopts=( type=linear linearopts=( viewmin=0 viewmax=4)) yaxisopts=(labelFitPolicy=Split)"
-       " yaxisopts=( type=linear linearopts=( viewmin=1 viewmax=5))",
-       0},
+      {"scatter x=x y=y; refline 9 / axis=y noclip; refline 1.5 / axis=x noclip;", "xaxisopts=( type=linear linearopts=( viewmin=1 viewmax=4)) yaxisopts=(labelFitPolicy=Split) yaxisopts=( type=linear linearopts=( viewmin=1 viewmax=9))", 0},
+      {"scatter x=x y=y; refline 2 3 / axis=y noclip; dropline x=0 y=2 / noclip;", "xaxisopts=( type=linear linearopts=( viewmin=0 viewmax=4)) yaxisopts=(labelFitPolicy=Split) yaxisopts=( type=linear linearopts=( viewmin=1 viewmax=5))", 0},
       // Response ranges passed per group.
       {"vbar h / response=y; refline 30 / noclip;", "", 30},
       {"vbar h / response=y; refline 3 / noclip;", "", 5},
       // Horizontal bars draw their response on X.
       {"hbar h / response=y; refline 30 / axis=x noclip;", "", 30},
       {"hbar h / response=y; refline 30 / axis=y noclip;", "", 5},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statements);

@@ -16,6 +16,9 @@
 #include "emulator/core/program.h"
 #include "tests/chart/driver/driver_fixture.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -160,7 +163,7 @@ TEST_F(GroupedChartTest, LimitsOfStackedGroupedBarsAreNotComputed) {
   const Json stacked =
       summary_of("proc vuchart data=d; vbar c / response=r group=g stat=mean limits=both; run;");
   ASSERT_FALSE(stacked.is_null());
-  EXPECT_EQ(module_messages(host_), std::vector<std::string>{"854-26"});
+  EXPECT_EQ(module_messages(host_), std::vector<std::string>{id(msg::chart::limits_on_stacked_bars)});
   EXPECT_FALSE(has_column(stacked, "_ERRORUPPER1_"));
   EXPECT_FALSE(has_column(stacked, "_ERRORLOWER1_"));
   EXPECT_EQ(values_of(stacked, "_Mean1_r_").size(), cells_of(rows_).size());

@@ -33,25 +33,10 @@ TEST_F(SummaryRangeTest, StatisticsNearTheEndsOfTheDoubleRange) {
   const std::vector<std::vector<std::string>> three_large = {
       {"A", "x", "1e308"}, {"A", "x", "1e308"}, {"A", "x", "1e308"}, {"B", "x", "1"}};
   const Case cases[] = {
+      // clang-format off
       {"a mean that fits", three_large, kStatMean, 0, false, "_Mean1_Y_", {1e308, 1}, 1e308, {}},
-      {"a sum beyond the range",
-       three_large,
-       kStatSum,
-       0,
-       false,
-       "_Sum1_Y_",
-       {NAN, 1},
-       1,
-       {"NOTE: Summary engine: the sum of Y for C=A is beyond the range of numbers; it is missing."}},
-      {"shares of a total beyond the range",
-       {{"A", "x", "1e308"}, {"B", "x", "1e308"}},
-       kStatPercent,
-       0,
-       false,
-       "_Percent1_Y_",
-       {0.5, 0.5},
-       0.5,
-       {}},
+      {"a sum beyond the range", three_large, kStatSum, 0, false, "_Sum1_Y_", {NAN, 1}, 1, {"NOTE: Summary engine: the sum of Y for C=A is beyond the range of numbers; it is missing."}},
+      {"shares of a total beyond the range", {{"A", "x", "1e308"}, {"B", "x", "1e308"}}, kStatPercent, 0, false, "_Percent1_Y_", {0.5, 0.5}, 0.5, {}},
       // A: mean 0, deviation sqrt(2) 1e308, so mean + 2 deviations is beyond the range;
       // B: mean 2, deviation sqrt(2).
       {"a limit beyond the range",
@@ -65,15 +50,8 @@ TEST_F(SummaryRangeTest, StatisticsNearTheEndsOfTheDoubleRange) {
        {"NOTE: The upper limit of Y for C=A is beyond the range of numbers; it is missing.",
         "NOTE: The lower limit of Y for C=A is beyond the range of numbers; it is missing."}},
       // The stack of A reaches as far as numbers do.
-      {"a stack beyond the range",
-       {{"A", "x", "1e308"}, {"A", "y", "1e308"}, {"B", "x", "1"}},
-       kStatSum,
-       0,
-       true,
-       "_Sum1_Y_",
-       {1e308, 1e308, 1},
-       largest,
-       {}},
+      {"a stack beyond the range", {{"A", "x", "1e308"}, {"A", "y", "1e308"}, {"B", "x", "1"}}, kStatSum, 0, true, "_Sum1_Y_", {1e308, 1e308, 1}, largest, {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

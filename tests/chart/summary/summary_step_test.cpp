@@ -11,7 +11,10 @@
 
 #include "template/data/percent_totals.h"
 #include "tests/chart/summary/summary_fixture.h"
+#include "tests/support/message_id.h"
 #include "tests/support/render_data.h"
+
+using vutest::id;
 
 namespace summarytest {
 namespace {
@@ -176,7 +179,7 @@ TEST_F(SummaryStepTest, SecondDifferentAlphaIsReportedAndNotApplied) {
   plot("Height", kStatMean, kSummaryLine, 1, 1, 1, 0.05);
   plot("Height", kStatMean, kSummaryLine, 1, 1, 1, 0.1);
   ASSERT_TRUE(run().ok());
-  EXPECT_EQ(message_count("854-46"), 1);
+  EXPECT_EQ(message_count(id(msg::chart::one_alpha)), 1);
   std::vector<PublishedTable> t = tables();
   ASSERT_EQ(t.size(), 1u);
   const Sample a = sample_of(kHeightsA);
@@ -226,7 +229,7 @@ TEST_F(SummaryStepTest, EveryLimitSpecGetsItsLimitColumnsWhateverTheGroupDisplay
     ASSERT_TRUE(run().ok());
     std::vector<PublishedTable> t = tables();
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(message_count("854-26"), 0);
+    EXPECT_EQ(message_count(id(msg::chart::limits_on_stacked_bars)), 0);
     EXPECT_EQ(t[0].names,
               (std::vector<std::string>{"C", "G", "_Mean1_V_", "_ERRORUPPER1_", "_ERRORLOWER1_"}));
     // g1: mean 4, standard error 1.
@@ -240,15 +243,15 @@ struct ApplyCase {
   const char* label;
   bool freq;
   int plots;
-  const char* message;  // expected once, or null for none
+  std::string message;  // expected once, or empty for none
 };
 
 TEST_F(SummaryStepTest, FreqAndWeightWarnOnlyWithSeveralPlots) {
   const ApplyCase cases[] = {
-      {"FREQ, one plot", true, 1, nullptr},
-      {"FREQ, two plots", true, 2, "854-53"},
-      {"WEIGHT, one plot", false, 1, nullptr},
-      {"WEIGHT, two plots", false, 2, "854-54"},
+      {"FREQ, one plot", true, 1, ""},
+      {"FREQ, two plots", true, 2, id(msg::chart::freq_for_all_charts)},
+      {"WEIGHT, one plot", false, 1, ""},
+      {"WEIGHT, two plots", false, 2, id(msg::chart::weight_for_all_charts)},
   };
   for (const ApplyCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -257,8 +260,10 @@ TEST_F(SummaryStepTest, FreqAndWeightWarnOnlyWithSeveralPlots) {
     (c.freq ? state_.freq_var : state_.weight_var) = static_cast<uint32_t>(var("F"));
     for (int i = 0; i < c.plots; ++i) plot("Y", kStatSum);
     ASSERT_TRUE(run().ok());
-    EXPECT_EQ(message_count("854-53") + message_count("854-54"), c.message ? 1 : 0);
-    if (c.message) {
+    EXPECT_EQ(message_count(id(msg::chart::freq_for_all_charts)) +
+                  message_count(id(msg::chart::weight_for_all_charts)),
+              c.message.empty() ? 0 : 1);
+    if (!c.message.empty()) {
       EXPECT_EQ(message_count(c.message), 1);
     }
     std::vector<PublishedTable> t = tables();
@@ -275,7 +280,7 @@ TEST_F(SummaryStepTest, GroupPercentLevelWithoutGroupFallsBackToGraph) {
   plot("Height", kStatSum);
   ASSERT_TRUE(run().ok());
   EXPECT_EQ(state_.pct_level, 1);
-  EXPECT_EQ(message_count("854-91"), 1);
+  EXPECT_EQ(message_count(id(msg::chart::group_percent_needs_group)), 1);
 }
 
 TEST_F(SummaryStepTest, ByGroupWithoutRowsLeavesANullEntryAndATotalOfZero) {

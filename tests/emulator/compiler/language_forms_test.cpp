@@ -92,126 +92,38 @@ void expect_forms(const std::vector<FormCase>& cases) {
 
 TEST(CompileForms, FormatsAreTakenWithOrWithoutAPeriod) {
   expect_forms({
-      {"an axis format name alone",
-       graph("layout overlay / yaxisopts=(linearopts=(TickValueFormat=best));endlayout;"),
-       true,
-       "yaxisopts",
-       {"linearopts=(TickValueFormat=best)"}},
-      {"a discrete axis format",
-       graph("layout overlay / xaxisopts=(discreteopts=(TickValueFormat=$upcase));endlayout;"),
-       true,
-       "xaxisopts",
-       {"discreteopts=(TickValueFormat=$upcase)"}},
-      {"a segment label format name alone",
-       overlay("BarChart X=c / SegmentLabelFormat=dollar;"),
-       false,
-       "SegmentLabelFormat",
-       {"dollar"}},
-      {"a bar label format name alone",
-       overlay("BarChart X=c / BarLabelFormat=comma;"),
-       false,
-       "BarLabelFormat",
-       {"comma"}},
-      {"a format with width and decimals",
-       overlay("BarChart X=c / BarLabelFormat=dollar10.2;"),
-       false,
-       "BarLabelFormat",
-       {"dollar10.2"}},
-      {"a width and decimals alone",
-       overlay("BarChartParm X=c Y=r / SegmentLabelFormat=8.2;"),
-       false,
-       "SegmentLabelFormat",
-       {"8.2"}},
-      {"tip formats with and without a period",
-       overlay("ScatterPlot X=a Y=b / tip=(a b) tipformat=(a=comma b=best8.);"),
-       false,
-       "tipformat",
-       {"a=comma", "b=best8."}},
+      // clang-format off
+      {"an axis format name alone", graph("layout overlay / yaxisopts=(linearopts=(TickValueFormat=best));endlayout;"), true, "yaxisopts", {"linearopts=(TickValueFormat=best)"}},
+      {"a discrete axis format", graph("layout overlay / xaxisopts=(discreteopts=(TickValueFormat=$upcase));endlayout;"), true, "xaxisopts", {"discreteopts=(TickValueFormat=$upcase)"}},
+      {"a segment label format name alone", overlay("BarChart X=c / SegmentLabelFormat=dollar;"), false, "SegmentLabelFormat", {"dollar"}},
+      {"a bar label format name alone", overlay("BarChart X=c / BarLabelFormat=comma;"), false, "BarLabelFormat", {"comma"}},
+      {"a format with width and decimals", overlay("BarChart X=c / BarLabelFormat=dollar10.2;"), false, "BarLabelFormat", {"dollar10.2"}},
+      {"a width and decimals alone", overlay("BarChartParm X=c Y=r / SegmentLabelFormat=8.2;"), false, "SegmentLabelFormat", {"8.2"}},
+      {"tip formats with and without a period", overlay("ScatterPlot X=a Y=b / tip=(a b) tipformat=(a=comma b=best8.);"), false, "tipformat", {"a=comma", "b=best8."}},
+      // clang-format on
   });
 }
 
 TEST(CompileForms, ColoursTakeEveryFormAndSeveralWordsStayOneColour) {
   expect_forms({
-      {"a hash code",
-       overlay("ScatterPlot X=a Y=b / markerattrs=(color=#FF0000 size=5px);"),
-       false,
-       "markerattrs",
-       {"color=#FF0000", "size=5px"}},
-      {"a CMYK code of eight digits",
-       overlay("ScatterPlot X=a Y=b / markerattrs=(color=80FF0000);"),
-       false,
-       "markerattrs",
-       {"color=80FF0000"}},
-      {"an HLS code and a gray level",
-       overlay("ScatterPlot X=a Y=b / markerattrs=(color=H0780FF) MarkerFillattrs=(color=GRAY80);"),
-       false,
-       "markerattrs",
-       {"color=H0780FF"}},
-      {"a colour of three words in a bundle",
-       overlay("ScatterPlot X=a Y=b / markerattrs=(color=very light blue size=5px);"),
-       false,
-       "markerattrs",
-       {"color=very light blue", "size=5px"}},
-      {"lightness, saturation, modifier and hue",
-       overlay("BandPlot X=a LimitUpper=u LimitLower=l / fillattrs=(color=dark grayish reddish orange);"),
-       false,
-       "fillattrs",
-       {"color=dark grayish reddish orange"}},
-      {"two hues outside a list",
-       overlay("ScatterPlot X=a Y=b / markerattrs=(color=blue green);"),
-       false,
-       "markerattrs",
-       {"color=blue green"}},
-      {"a colour that ends the statement's options",
-       graph("layout overlay / WallColor=very dark red;endlayout;"),
-       true,
-       "WallColor",
-       {"very dark red"}},
-      {"words that make no colour stay apart",
-       overlay("ScatterPlot X=a Y=b / markerattrs=(symbol=circle color=red);"),
-       false,
-       "markerattrs",
-       {"symbol=circle", "color=red"}},
-      {"a code of eight decimal digits",
-       overlay("ScatterPlot X=a Y=b / markerattrs=(color=00000000 size=5px);"),
-       false,
-       "markerattrs",
-       {"color=00000000", "size=5px"}},
-      {"eight digits that also spell a number with its exponent",
-       overlay("ScatterPlot X=a Y=b / markerattrs=(color=12345E67);"),
-       false,
-       "markerattrs",
-       {"color=12345E67"}},
-      {"eight digits that spell a number too large to be one",
-       graph("layout overlay / WallColor=1234E567;endlayout;"),
-       true,
-       "WallColor",
-       {"1234E567"}},
-      {"a code of eight digits ends the statement's options",
-       graph("layout overlay / WallColor=12345678;endlayout;"),
-       true,
-       "WallColor",
-       {"12345678"}},
-      {"colour words joined by dashes",
-       overlay("ScatterPlot X=a Y=b / markerattrs=(color=very-light-blue size=5px);"),
-       false,
-       "markerattrs",
-       {"color=very-light-blue", "size=5px"}},
-      {"colour words joined by underscores",
-       overlay("BandPlot X=a LimitUpper=u LimitLower=l / fillattrs=(color=dark_grayish_reddish_orange);"),
-       false,
-       "fillattrs",
-       {"color=dark_grayish_reddish_orange"}},
-      {"colour words joined by dashes and blanks",
-       graph("layout overlay / WallColor=very light-blue;endlayout;"),
-       true,
-       "WallColor",
-       {"very light-blue"}},
-      {"words joined by dashes after those that make a colour",
-       overlay("ScatterPlot X=a Y=b / markerattrs=(color=red-sky size=5px);"),
-       false,
-       "markerattrs",
-       {"color=red-sky", "size=5px"}},
+      // clang-format off
+      {"a hash code", overlay("ScatterPlot X=a Y=b / markerattrs=(color=#FF0000 size=5px);"), false, "markerattrs", {"color=#FF0000", "size=5px"}},
+      {"a CMYK code of eight digits", overlay("ScatterPlot X=a Y=b / markerattrs=(color=80FF0000);"), false, "markerattrs", {"color=80FF0000"}},
+      {"an HLS code and a gray level", overlay("ScatterPlot X=a Y=b / markerattrs=(color=H0780FF) MarkerFillattrs=(color=GRAY80);"), false, "markerattrs", {"color=H0780FF"}},
+      {"a colour of three words in a bundle", overlay("ScatterPlot X=a Y=b / markerattrs=(color=very light blue size=5px);"), false, "markerattrs", {"color=very light blue", "size=5px"}},
+      {"lightness, saturation, modifier and hue", overlay("BandPlot X=a LimitUpper=u LimitLower=l / fillattrs=(color=dark grayish reddish orange);"), false, "fillattrs", {"color=dark grayish reddish orange"}},
+      {"two hues outside a list", overlay("ScatterPlot X=a Y=b / markerattrs=(color=blue green);"), false, "markerattrs", {"color=blue green"}},
+      {"a colour that ends the statement's options", graph("layout overlay / WallColor=very dark red;endlayout;"), true, "WallColor", {"very dark red"}},
+      {"words that make no colour stay apart", overlay("ScatterPlot X=a Y=b / markerattrs=(symbol=circle color=red);"), false, "markerattrs", {"symbol=circle", "color=red"}},
+      {"a code of eight decimal digits", overlay("ScatterPlot X=a Y=b / markerattrs=(color=00000000 size=5px);"), false, "markerattrs", {"color=00000000", "size=5px"}},
+      {"eight digits that also spell a number with its exponent", overlay("ScatterPlot X=a Y=b / markerattrs=(color=12345E67);"), false, "markerattrs", {"color=12345E67"}},
+      {"eight digits that spell a number too large to be one", graph("layout overlay / WallColor=1234E567;endlayout;"), true, "WallColor", {"1234E567"}},
+      {"a code of eight digits ends the statement's options", graph("layout overlay / WallColor=12345678;endlayout;"), true, "WallColor", {"12345678"}},
+      {"colour words joined by dashes", overlay("ScatterPlot X=a Y=b / markerattrs=(color=very-light-blue size=5px);"), false, "markerattrs", {"color=very-light-blue", "size=5px"}},
+      {"colour words joined by underscores", overlay("BandPlot X=a LimitUpper=u LimitLower=l / fillattrs=(color=dark_grayish_reddish_orange);"), false, "fillattrs", {"color=dark_grayish_reddish_orange"}},
+      {"colour words joined by dashes and blanks", graph("layout overlay / WallColor=very light-blue;endlayout;"), true, "WallColor", {"very light-blue"}},
+      {"words joined by dashes after those that make a colour", overlay("ScatterPlot X=a Y=b / markerattrs=(color=red-sky size=5px);"), false, "markerattrs", {"color=red-sky", "size=5px"}},
+      // clang-format on
   });
   // In a list of colours each colour ends as soon as its words make one.
   const Template t = compile_ok(
@@ -267,8 +179,7 @@ TEST(CompileForms, CodesOfEightDigitsAndJoinedWordsAreColoursOfAList) {
   ASSERT_FALSE(dashed.ok());
   EXPECT_EQ(
       dashed.error->problem,
-      "\"light-medium\" names no colour: the words of a colour joined by '-' are its lightness, saturation, "
-      "hue modifier and hue, in that order");
+      "\"light-medium\" names no colour: the words of a colour joined by '-' are its lightness, saturation, hue modifier and hue, in that order");
   EXPECT_EQ(dashed.error->pos.column, 87);
 }
 
@@ -284,6 +195,7 @@ TEST(CompileForms, EachPieceOfATextHasItsOwnAttributes) {
     std::vector<std::string> items;
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {"an annotation text as its writer writes it, a list before each piece",
        "DrawText  TEXTATTRS=( COLOR=red)  \"Hello\" TEXTATTRS=( COLOR=blue WEIGHT=BOLD)  \"world\" "
        "TEXTATTRS=( COLOR=CXFFFFFF)  \"again\" / X=10 Y=90 DRAWSPACE=GRAPHPERCENT;",
@@ -297,18 +209,10 @@ TEST(CompileForms, EachPieceOfATextHasItsOwnAttributes) {
        true,
        {"TEXTATTRS=GraphTitleText", "\"A\"", "TEXTATTRS=GraphLabelText(COLOR=green SIZE=12)", "\"B\"",
         "{sup '2'}"}},
-      {"a piece without a list between two with one",
-       "DrawText TEXTATTRS=(color=red) \"a\" \"b\" TEXTATTRS=(color=blue) ' ' / X=1 Y=1;",
-       true,
-       {"TEXTATTRS=(color=red)", "\"a\"", "\"b\"", "TEXTATTRS=(color=blue)", "' '"}},
-      {"a title's pieces",
-       "EntryTitle textattrs=(color=red) \"a\" textattrs=(color=blue) \"b\" / halign=left;",
-       false,
-       {"textattrs=(color=red)", "\"a\"", "textattrs=(color=blue)", "\"b\""}},
-      {"a text entry's pieces",
-       "Entry halign=left \"a\" halign=right \"b\";",
-       true,
-       {"halign=left", "\"a\"", "halign=right", "\"b\""}},
+      {"a piece without a list between two with one", "DrawText TEXTATTRS=(color=red) \"a\" \"b\" TEXTATTRS=(color=blue) ' ' / X=1 Y=1;", true, {"TEXTATTRS=(color=red)", "\"a\"", "\"b\"", "TEXTATTRS=(color=blue)", "' '"}},
+      {"a title's pieces", "EntryTitle textattrs=(color=red) \"a\" textattrs=(color=blue) \"b\" / halign=left;", false, {"textattrs=(color=red)", "\"a\"", "textattrs=(color=blue)", "\"b\""}},
+      {"a text entry's pieces", "Entry halign=left \"a\" halign=right \"b\";", true, {"halign=left", "\"a\"", "halign=right", "\"b\""}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -345,41 +249,17 @@ const std::string kGraphHead = "define statgraph t;\nbegingraph;\n";
 
 TEST(CompileRefusals, StatementsStandInTheirPlace) {
   expect_refused({
-      {"a plot directly under begingraph", kGraphHead + "ScatterPlot X=a Y=b;\nendgraph;\nend;", 3, 1,
-       "\"ScatterPlot\" cannot stand directly inside begingraph: it stands inside a layout", "ScatterPlot"},
-      {"a legend directly under begingraph", kGraphHead + "DiscreteLegend \"p\";\nendgraph;\nend;", 3, 1,
-       "\"DiscreteLegend\" cannot stand directly inside begingraph: it stands inside a layout",
-       "DiscreteLegend"},
-      {"a text entry directly under begingraph", kGraphHead + "Entry \"a\";\nendgraph;\nend;", 3, 1,
-       "\"Entry\" cannot stand directly inside begingraph: it stands inside a layout", "Entry"},
-      {"a polygon's point outside its polygon", kGraphHead + "Draw X=1 Y=2;\nendgraph;\nend;", 3, 1,
-       "\"Draw\" cannot stand directly inside begingraph: it stands inside a layout", "Draw"},
-      {"a map inside a layout",
-       kHead + "DiscreteAttrMap name=\"m\";\nValue \"a\";\nEndDiscreteAttrMap;\n" + kTail, 4, 1,
-       "\"DiscreteAttrMap\" cannot stand inside the layout overlay opened at line 3, column 1: it stands "
-       "directly "
-       "inside begingraph",
-       "DiscreteAttrMap"},
-      {"an attribute variable inside a nested layout",
-       kGraphHead + "layout gridded;\nlayout overlay;\nRangeAttrVar attrvar=v var=x attrmap=\"m\";\n", 5, 1,
-       "\"RangeAttrVar\" cannot stand inside the layout overlay opened at line 4, column 1: it stands "
-       "directly "
-       "inside begingraph",
-       "RangeAttrVar"},
-      {"a title inside a layout", kHead + "EntryTitle \"t\";\n" + kTail, 4, 1,
-       "\"EntryTitle\" cannot stand inside the layout overlay opened at line 3, column 1: it stands directly "
-       "inside "
-       "begingraph",
-       "EntryTitle"},
-      {"a legend item inside an inner margin", kHead + "InnerMargin;\nLegendItem TYPE=LINE NAME=\"a\";\n", 5,
-       1,
-       "\"LegendItem\" cannot stand inside the InnerMargin opened at line 4, column 1: it stands directly "
-       "inside "
-       "begingraph",
-       "LegendItem"},
-      {"an inner margin directly under begingraph",
-       kGraphHead + "InnerMargin;\nEndInnerMargin;\nendgraph;\nend;", 3, 1,
-       "\"InnerMargin\" cannot stand directly inside begingraph: it stands inside a layout", "InnerMargin"},
+      // clang-format off
+      {"a plot directly under begingraph", kGraphHead + "ScatterPlot X=a Y=b;\nendgraph;\nend;", 3, 1, "\"ScatterPlot\" cannot stand directly inside begingraph: it stands inside a layout", "ScatterPlot"},
+      {"a legend directly under begingraph", kGraphHead + "DiscreteLegend \"p\";\nendgraph;\nend;", 3, 1, "\"DiscreteLegend\" cannot stand directly inside begingraph: it stands inside a layout", "DiscreteLegend"},
+      {"a text entry directly under begingraph", kGraphHead + "Entry \"a\";\nendgraph;\nend;", 3, 1, "\"Entry\" cannot stand directly inside begingraph: it stands inside a layout", "Entry"},
+      {"a polygon's point outside its polygon", kGraphHead + "Draw X=1 Y=2;\nendgraph;\nend;", 3, 1, "\"Draw\" cannot stand directly inside begingraph: it stands inside a layout", "Draw"},
+      {"a map inside a layout", kHead + "DiscreteAttrMap name=\"m\";\nValue \"a\";\nEndDiscreteAttrMap;\n" + kTail, 4, 1, "\"DiscreteAttrMap\" cannot stand inside the layout overlay opened at line 3, column 1: it stands directly inside begingraph", "DiscreteAttrMap"},
+      {"an attribute variable inside a nested layout", kGraphHead + "layout gridded;\nlayout overlay;\nRangeAttrVar attrvar=v var=x attrmap=\"m\";\n", 5, 1, "\"RangeAttrVar\" cannot stand inside the layout overlay opened at line 4, column 1: it stands directly inside begingraph", "RangeAttrVar"},
+      {"a title inside a layout", kHead + "EntryTitle \"t\";\n" + kTail, 4, 1, "\"EntryTitle\" cannot stand inside the layout overlay opened at line 3, column 1: it stands directly inside begingraph", "EntryTitle"},
+      {"a legend item inside an inner margin", kHead + "InnerMargin;\nLegendItem TYPE=LINE NAME=\"a\";\n", 5, 1, "\"LegendItem\" cannot stand inside the InnerMargin opened at line 4, column 1: it stands directly inside begingraph", "LegendItem"},
+      {"an inner margin directly under begingraph", kGraphHead + "InnerMargin;\nEndInnerMargin;\nendgraph;\nend;", 3, 1, "\"InnerMargin\" cannot stand directly inside begingraph: it stands inside a layout", "InnerMargin"},
+      // clang-format on
   });
   // Annotation stands in a layout or, after the layouts, directly inside begingraph; a
   // layout stands in either too.
@@ -391,23 +271,13 @@ TEST(CompileRefusals, StatementsStandInTheirPlace) {
 
 TEST(CompileRefusals, RolesOnceAndOnePrimaryPlotPerBlock) {
   expect_refused({
-      {"a role given twice", kHead + "ScatterPlot X=a X=c Y=b;\n" + kTail, 4, 17,
-       "the role X= of ScatterPlot is given twice: a role names one value", "ScatterPlot"},
-      {"a role given twice in another case", kHead + "BandPlot x=a LimitUpper=u X=c LimitLower=l;\n" + kTail,
-       4, 27, "the role X= of BandPlot is given twice: a role names one value", "BandPlot"},
-      {"a role of a layout given twice",
-       kGraphHead + "layout datalattice rowvar=a rowvar=b;\nendlayout;\nendgraph;\nend;", 3, 29,
-       "the role rowvar= of layout datalattice is given twice: a role names one value", "layout"},
-      {"two primary plots",
-       kHead + "ScatterPlot X=a Y=b / primary=true;\nRegressionPlot X=a Y=b / primary=TRUE;\n" + kTail, 5, 1,
-       "RegressionPlot is marked primary=true, but the ScatterPlot at line 4, column 1 already is the "
-       "primary plot "
-       "of the layout overlay; a block has one primary plot",
-       "RegressionPlot"},
-      {"an option the statement does not take", kHead + "HeatMap X=a Y=b / Group=g;\n" + kTail, 4, 19,
-       "\"Group\" is not an option of HeatMap", "HeatMap"},
-      {"a role of a drawing given twice", kHead + "DrawLine X1=1 Y1=1 X2=2 Y2=2 x1=3;\n" + kTail, 4, 30,
-       "the role x1= of DrawLine is given twice: a role names one value", "DrawLine"},
+      // clang-format off
+      {"a role given twice", kHead + "ScatterPlot X=a X=c Y=b;\n" + kTail, 4, 17, "the role X= of ScatterPlot is given twice: a role names one value", "ScatterPlot"},
+      {"a role given twice in another case", kHead + "BandPlot x=a LimitUpper=u X=c LimitLower=l;\n" + kTail, 4, 27, "the role X= of BandPlot is given twice: a role names one value", "BandPlot"},
+      {"a role of a layout given twice", kGraphHead + "layout datalattice rowvar=a rowvar=b;\nendlayout;\nendgraph;\nend;", 3, 29, "the role rowvar= of layout datalattice is given twice: a role names one value", "layout"},
+      {"two primary plots", kHead + "ScatterPlot X=a Y=b / primary=true;\nRegressionPlot X=a Y=b / primary=TRUE;\n" + kTail, 5, 1, "RegressionPlot is marked primary=true, but the ScatterPlot at line 4, column 1 already is the primary plot of the layout overlay; a block has one primary plot", "RegressionPlot"},
+      {"an option the statement does not take", kHead + "HeatMap X=a Y=b / Group=g;\n" + kTail, 4, 19, "\"Group\" is not an option of HeatMap", "HeatMap"},
+      {"a role of a drawing given twice", kHead + "DrawLine X1=1 Y1=1 X2=2 Y2=2 x1=3;\n" + kTail, 4, 30, "the role x1= of DrawLine is given twice: a role names one value", "DrawLine"},
       {"a piece's attributes given twice before it",
        kHead +
            "DrawText TEXTATTRS=(color=red) \"a\" TEXTATTRS=(color=red) textattrs=(color=blue) \"b\" / "
@@ -415,13 +285,8 @@ TEST(CompileRefusals, RolesOnceAndOnePrimaryPlotPerBlock) {
            kTail,
        4, 58, "the textattrs= of DrawText is given twice before one piece: each piece takes it once",
        "DrawText"},
-      {"a piece's attributes after '/'", kHead + "DrawText \"a\" / x=1 TEXTATTRS=(color=red);\n" + kTail, 4,
-       20,
-       "\"TEXTATTRS\" belongs to a piece of DrawText: it stands before the piece it applies to, not after "
-       "'/'",
-       "DrawText"},
-      {"a block plot groups by its class", kHead + "BlockPlot X=a Block=b / Group=g;\n" + kTail, 4, 25,
-       "\"Group\" is not an option of BlockPlot", "BlockPlot"},
+      {"a piece's attributes after '/'", kHead + "DrawText \"a\" / x=1 TEXTATTRS=(color=red);\n" + kTail, 4, 20, "\"TEXTATTRS\" belongs to a piece of DrawText: it stands before the piece it applies to, not after '/'", "DrawText"},
+      {"a block plot groups by its class", kHead + "BlockPlot X=a Block=b / Group=g;\n" + kTail, 4, 25, "\"Group\" is not an option of BlockPlot", "BlockPlot"},
       {"a range without its upper end",
        "define statgraph t;\nbegingraph;\nlayout overlay / yaxisopts=(linearopts=(includeRanges=(MIN-100 "
        "5)));\n" +
@@ -433,9 +298,9 @@ TEST(CompileRefusals, RolesOnceAndOnePrimaryPlotPerBlock) {
        "yaxisopts=(linearopts=(includeRanges=(0-top)));\n" +
            kTail,
        3, 58,
-       "the upper end of a range in the includeRanges=() list must be a number, MIN or MAX, found name "
-       "\"top\"",
+       "the upper end of a range in the includeRanges=() list must be a number, MIN or MAX, found name \"top\"",
        "layout"},
+      // clang-format on
   });
   // The same role in two statements, and primary plots in two layouts, are no fault.
   compile_ok(
@@ -448,24 +313,13 @@ TEST(CompileRefusals, RolesOnceAndOnePrimaryPlotPerBlock) {
 
 TEST(CompileMessages, ColumnsCountCharacters) {
   expect_refused({
-      {"accents before the fault", kHead + "ScatterPlot X=a Y=b / legendlabel=\"Größe é\" bogus=1;\n" + kTail,
-       4, 45, "\"bogus\" is not an option of ScatterPlot", "ScatterPlot"},
-      {"a character of four bytes", kHead + "EntryFootnote \"\xF0\x9F\x93\x88\" 5;\n" + kTail, 4, 1,
-       "\"EntryFootnote\" cannot stand inside the layout overlay opened at line 3, column 1: it stands "
-       "directly "
-       "inside begingraph",
-       "EntryFootnote"},
-      {"a statement's value after a character of four bytes",
-       kGraphHead + "EntryFootnote \"\xF0\x9F\x93\x88\" 5;\nendgraph;\nend;", 3, 19,
-       "the value standing alone in EntryFootnote must be a quoted text or a declared dynamic variable; "
-       "found "
-       "number \"5\"",
-       "EntryFootnote"},
-      {"an unknown keyword lies in no statement", kHead + "ScaterPlot X=a;\n" + kTail, 4, 1,
-       "unknown statement keyword \"ScaterPlot\"", ""},
-      {"a malformed token inside a statement",
-       kHead + "ScatterPlot X=a Y=b / markerattrs=(size=8zz);\n" + kTail, 4, 41, "malformed number \"8zz\"",
-       "ScatterPlot"},
+      // clang-format off
+      {"accents before the fault", kHead + "ScatterPlot X=a Y=b / legendlabel=\"Größe é\" bogus=1;\n" + kTail, 4, 45, "\"bogus\" is not an option of ScatterPlot", "ScatterPlot"},
+      {"a character of four bytes", kHead + "EntryFootnote \"\xF0\x9F\x93\x88\" 5;\n" + kTail, 4, 1, "\"EntryFootnote\" cannot stand inside the layout overlay opened at line 3, column 1: it stands directly inside begingraph", "EntryFootnote"},
+      {"a statement's value after a character of four bytes", kGraphHead + "EntryFootnote \"\xF0\x9F\x93\x88\" 5;\nendgraph;\nend;", 3, 19, "the value standing alone in EntryFootnote must be a quoted text or a declared dynamic variable; found number \"5\"", "EntryFootnote"},
+      {"an unknown keyword lies in no statement", kHead + "ScaterPlot X=a;\n" + kTail, 4, 1, "unknown statement keyword \"ScaterPlot\"", ""},
+      {"a malformed token inside a statement", kHead + "ScatterPlot X=a Y=b / markerattrs=(size=8zz);\n" + kTail, 4, 41, "malformed number \"8zz\"", "ScatterPlot"},
+      // clang-format on
   });
 }
 
@@ -480,16 +334,14 @@ TEST(CompileMessages, ExcerptQuotesTheTextAroundTheFault) {
       "begingraph;layout overlay;ScatterPlot X=height Y=weight / bogus=1 markerattrs=(size=5px);"
       "endlayout;endgraph;";
   const std::vector<Case> cases = {
+      // clang-format off
       {"a short text whole", "ScatterPlot X=a / bogus=1;", 18, "ScatterPlot X=a / bogus=1;"},
-      {"cut on both sides", long_text, long_text.find("bogus"),
-       "...X=height Y=weight / bogus=1 markerattrs=(size=5px);endlayout..."},
-      {"cut at the end only", long_text, 3,
-       "begingraph;layout overlay;ScatterPlot X=height Y=weight / bo..."},
+      {"cut on both sides", long_text, long_text.find("bogus"), "...X=height Y=weight / bogus=1 markerattrs=(size=5px);endlayout..."},
+      {"cut at the end only", long_text, 3, "begingraph;layout overlay;ScatterPlot X=height Y=weight / bo..."},
       {"line breaks and tabs as blanks", "a;\n\tb c;\r\nd;", 5, "a;  b c;  d;"},
-      {"characters, not bytes",
-       std::string(30, 'x') + "\xC3\xA9" + std::string(10, 'y') + "!" + std::string(60, 'z'), 43,
-       "..." + std::string(8, 'x') + "\xC3\xA9" + std::string(10, 'y') + "!" + std::string(40, 'z') + "..."},
+      {"characters, not bytes", std::string(30, 'x') + "\xC3\xA9" + std::string(10, 'y') + "!" + std::string(60, 'z'), 43, "..." + std::string(8, 'x') + "\xC3\xA9" + std::string(10, 'y') + "!" + std::string(40, 'z') + "..."},
       {"past the end", "abc", 10, "abc"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -84,17 +84,11 @@ TEST_F(ProgramStatements, StatementsTheHostRefusesAreNamedWithTheirPosition) {
     std::vector<std::string> errors;
   };
   const Case cases[] = {
-      {"proc vuchart data=body;\n  by;\n  scatter x=height y=height;\nrun;",
-       {"ERROR: line 2, column 5: syntax error at \";\": a BY statement names at least one variable"}},
-      {"proc vuchart data=body;\n  scatter x=height y=height;\n  xaxis values=('01JAN2001'd to '01JAN2017'd "
-       "by eon);\nrun;",
-       {"ERROR: line 3, column 49: BY EON is not an interval; the intervals are SECOND, MINUTE, HOUR, DAY, "
-        "TENDAY, "
-        "WEEK, SEMIMONTH, MONTH, QUARTER, SEMIYEAR and YEAR"}},
-      {"proc vuchart data=body;\n  scatter x=height y=height;\n  xaxis values=(15000 to 16000 by "
-       "month);\nrun;",
-       {"ERROR: line 3, column 17: BY MONTH steps from a date, time or datetime constant, and 15000 is "
-        "none"}},
+      // clang-format off
+      {"proc vuchart data=body;\n  by;\n  scatter x=height y=height;\nrun;", {"ERROR: line 2, column 5: syntax error at \";\": a BY statement names at least one variable"}},
+      {"proc vuchart data=body;\n  scatter x=height y=height;\n  xaxis values=('01JAN2001'd to '01JAN2017'd by eon);\nrun;", {"ERROR: line 3, column 49: BY EON is not an interval; the intervals are SECOND, MINUTE, HOUR, DAY, TENDAY, WEEK, SEMIMONTH, MONTH, QUARTER, SEMIYEAR and YEAR"}},
+      {"proc vuchart data=body;\n  scatter x=height y=height;\n  xaxis values=(15000 to 16000 by month);\nrun;", {"ERROR: line 3, column 17: BY MONTH steps from a date, time or datetime constant, and 15000 is none"}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
@@ -121,43 +115,20 @@ TEST_F(ProgramStatements, StatementsTheHostDoesNotKnowAreErrorsThatNameThem) {
     std::vector<int32_t> codes;  // of the steps that ran
   };
   const Case cases[] = {
-      {"a misspelt PROC",
-       "prc vuchart data=body; scatter x=height y=height; run;",
-       {unknown(1, 1, "PRC"), unknown(1, 24, "SCATTER")},
-       {}},
-      {"a misspelt PROC of the panel procedure",
-       "prc vumatrix data=body;\n  panelby height;\nrun;",
-       {unknown(1, 1, "PRC"), unknown(2, 3, "PANELBY")},
-       {}},
-      {"a comment in a comment swallows PROC",
-       "/* a /* b */ c */ proc vuchart data=body; scatter x=height y=height; run;",
-       {unknown(1, 14, "C"), unknown(1, 43, "SCATTER")},
-       {}},
-      {"the same before the panel procedure",
-       "/* a\n /* b */\n c */ proc vumatrix data=body; panelby height; scatter x=height y=height; run;",
-       {unknown(3, 2, "C"), unknown(3, 32, "PANELBY"), unknown(3, 48, "SCATTER")},
-       {}},
-      {"a comment ends at its first end",
-       "/* a /* b */ proc vuchart data=body; scatter x=height y=height; run;",
-       {},
-       {0}},
-      {"a word that only begins like a host statement",
-       "notes 'n'; proc vumatrix data=body; panelby height; scatter x=height y=height; run;",
-       {unknown(1, 1, "NOTES")},
-       {0}},
+      // clang-format off
+      {"a misspelt PROC", "prc vuchart data=body; scatter x=height y=height; run;", {unknown(1, 1, "PRC"), unknown(1, 24, "SCATTER")}, {}},
+      {"a misspelt PROC of the panel procedure", "prc vumatrix data=body;\n  panelby height;\nrun;", {unknown(1, 1, "PRC"), unknown(2, 3, "PANELBY")}, {}},
+      {"a comment in a comment swallows PROC", "/* a /* b */ c */ proc vuchart data=body; scatter x=height y=height; run;", {unknown(1, 14, "C"), unknown(1, 43, "SCATTER")}, {}},
+      {"the same before the panel procedure", "/* a\n /* b */\n c */ proc vumatrix data=body; panelby height; scatter x=height y=height; run;", {unknown(3, 2, "C"), unknown(3, 32, "PANELBY"), unknown(3, 48, "SCATTER")}, {}},
+      {"a comment ends at its first end", "/* a /* b */ proc vuchart data=body; scatter x=height y=height; run;", {}, {0}},
+      {"a word that only begins like a host statement", "notes 'n'; proc vumatrix data=body; panelby height; scatter x=height y=height; run;", {unknown(1, 1, "NOTES")}, {0}},
       {"a statement that begins with no word", "%let a=1;", {unknown(1, 1, "\"%let\"")}, {}},
       // A numbered title is a title, a title followed by other letters is no host statement.
       {"a title followed by letters", "titles 'x';\ntitle2 'y';", {unknown(1, 1, "TITLES")}, {}},
-      {"a host statement the host refuses",
-       "title11 'x';",
-       {"ERROR: line 1: TITLE11: TITLE takes a line number from 1 to 10, not '11'; the statement is "
-        "ignored."},
-       {}},
+      {"a host statement the host refuses", "title11 'x';", {"ERROR: line 1: TITLE11: TITLE takes a line number from 1 to 10, not '11'; the statement is ignored."}, {}},
       // RUN and QUIT end a step; outside one they ask for nothing.
-      {"RUN and QUIT outside a step",
-       "run; quit; proc vuchart data=body; scatter x=height y=height; run; run;",
-       {},
-       {0}},
+      {"RUN and QUIT outside a step", "run; quit; proc vuchart data=body; scatter x=height y=height; run; run;", {}, {0}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -164,8 +164,7 @@ TEST(ProgramRunner, AnUnfinishedEndIsAnErrorAfterTheStepsBeforeIt) {
   ASSERT_FALSE(host.log_lines().empty());
   EXPECT_EQ(
       host.log_lines().back(),
-      "ERROR: line 3, column 5: the program ends inside a quoted text that begins here, with no closing "
-      "quote; the NOSUCH2 step of line 2 is not run.");
+      "ERROR: line 3, column 5: the program ends inside a quoted text that begins here, with no closing quote; the NOSUCH2 step of line 2 is not run.");
 }
 
 TEST(ProgramRunner, AProgramThatIsNotUtf8RunsNoStep) {
@@ -333,17 +332,14 @@ TEST(ProgramRunner, TemplateStepsCompileTheirTemplateAndNameTheProgramsPositions
       "proc template; run;\n"
       "proc template store=x; define statgraph a; begingraph; endgraph; end; run;\n";
   const TemplateSteps steps = run_template_steps(program, {112, 0, 112, 112});
-  EXPECT_EQ(steps.messages,
-            (std::vector<std::string>{
-                "ERROR: PROC TEMPLATE, line 4, column 46: name \"body mass\" in X= is not a plain name "
-                "(letters, digits and underscores, not starting with a digit); write it as the name "
-                "literal 'body mass'n; the template is not compiled.",
-                "NOTE: Template literal compiled.",
-                "ERROR: PROC TEMPLATE, line 16, column 6: empty template: define statgraph expected; the "
-                "template is not compiled.",
-                "ERROR: PROC TEMPLATE, line 17, column 15: PROC TEMPLATE takes no options, found "
-                "\"store=x\"; the template is not compiled.",
-            }));
+  EXPECT_EQ(
+      steps.messages,
+      (std::vector<std::string>{
+          "ERROR: PROC TEMPLATE, line 4, column 46: name \"body mass\" in X= is not a plain name (letters, digits and underscores, not starting with a digit); write it as the name literal 'body mass'n; the template is not compiled.",
+          "NOTE: Template literal compiled.",
+          "ERROR: PROC TEMPLATE, line 16, column 6: empty template: define statgraph expected; the template is not compiled.",
+          "ERROR: PROC TEMPLATE, line 17, column 15: PROC TEMPLATE takes no options, found \"store=x\"; the template is not compiled.",
+      }));
   EXPECT_EQ(steps.last_log_line, "NOTE: PROCEDURE TEMPLATE (step 4) ended with return code 112.");
 }
 
@@ -366,8 +362,7 @@ TEST(ProgramRunner, TemplateFilesTakeAttributesBeforeEachPieceAndEveryColourForm
       (std::vector<std::string>{
           "NOTE: Template pieces compiled.",
           "NOTE: Template colours compiled.",
-          "ERROR: PROC TEMPLATE, line 9, column 34: the TEXTATTRS= of DrawText is given twice before one "
-          "piece: each piece takes it once; the template is not compiled.",
+          "ERROR: PROC TEMPLATE, line 9, column 34: the TEXTATTRS= of DrawText is given twice before one piece: each piece takes it once; the template is not compiled.",
       }));
 }
 
@@ -404,16 +399,11 @@ TEST(ProgramRunner, EditedTemplateFilesAreToldWhatIsWrongAndWhere) {
   EXPECT_EQ(
       run_template_steps(program, {112, 112, 112, 112, 112, 0}).messages,
       (std::vector<std::string>{
-          "ERROR: PROC TEMPLATE, line 3, column 26: the value of Y= in BarChartParm is empty; the "
-          "template is not compiled.",
-          "ERROR: PROC TEMPLATE, line 9, column 3: ';' expected before \"ScatterPlot\": the statement "
-          "\"ScatterPlot\" begun at line 8, column 3 is not terminated; the template is not compiled.",
-          "ERROR: PROC TEMPLATE, line 13, column 23: \"primary\" is an option of ScatterPlot: it stands "
-          "after '/', not before it; the template is not compiled.",
-          "ERROR: PROC TEMPLATE, line 16, column 3: HighLowPlot needs the role X= or Y=; the template is "
-          "not compiled.",
-          "ERROR: PROC TEMPLATE, line 19, column 25: \"bogus\" is not an option of ScatterPlot; the "
-          "template is not compiled.",
+          "ERROR: PROC TEMPLATE, line 3, column 26: the value of Y= in BarChartParm is empty; the template is not compiled.",
+          "ERROR: PROC TEMPLATE, line 9, column 3: ';' expected before \"ScatterPlot\": the statement \"ScatterPlot\" begun at line 8, column 3 is not terminated; the template is not compiled.",
+          "ERROR: PROC TEMPLATE, line 13, column 23: \"primary\" is an option of ScatterPlot: it stands after '/', not before it; the template is not compiled.",
+          "ERROR: PROC TEMPLATE, line 16, column 3: HighLowPlot needs the role X= or Y=; the template is not compiled.",
+          "ERROR: PROC TEMPLATE, line 19, column 25: \"bogus\" is not an option of ScatterPlot; the template is not compiled.",
           "NOTE: Template joined compiled.",
       }));
 }

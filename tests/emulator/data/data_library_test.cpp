@@ -141,6 +141,7 @@ TEST(DataLibraryTest, NotesTheValueThatMadeAColumnOfNumbersCharacter) {
     std::vector<TextColumnNote> notes;
   };
   const Case cases[] = {
+      // clang-format off
       {"infinity", "k,v\n1,1\n2,2\n3,inf\n4,4\n", nullptr, {{"v", "inf", 3, 4, 3, 4}}},
       {"not a number", "k,v\n1,nan\n2,2\n3,3\n", nullptr, {{"v", "nan", 1, 2, 2, 3}}},
       {"beyond the range of numbers", "k,v\n1,1\n2,1e999\n3,3\n", nullptr, {{"v", "1e999", 2, 3, 2, 3}}},
@@ -149,21 +150,16 @@ TEST(DataLibraryTest, NotesTheValueThatMadeAColumnOfNumbersCharacter) {
       {"the first of several", "k,v\n1,1\n2,x\n3,3\n4,y\n5,5\n6,6\n", nullptr, {{"v", "x", 2, 3, 4, 6}}},
       {"missing values are not counted", "k,v\n1,.\n2,\n3,1\n4,2\n5,x\n", nullptr, {{"v", "x", 5, 6, 2, 3}}},
       {"rows and lines apart", "k,v\n\n1,\"a\nb\"\n2,x\n\n3,y\n4z,w\n", nullptr, {{"k", "4z", 4, 8, 3, 4}}},
-      {"two variables",
-       "a,b\n1,x\n2,2\ny,3\n4,4\n",
-       nullptr,
-       {{"a", "y", 3, 4, 3, 4}, {"b", "x", 1, 2, 3, 4}}},
+      {"two variables", "a,b\n1,x\n2,2\ny,3\n4,4\n", nullptr, {{"a", "y", 3, 4, 3, 4}, {"b", "x", 1, 2, 3, 4}}},
       {"as many texts as numbers", "k,v\n1,x\n2,2\n", nullptr, {{"v", "x", 1, 2, 1, 2}}},
-      {"odd values and numbers half and half",
-       "k,v\n1,inf\n2,1\n3,nan\n4,2\n5,1e999\n6,3\n7,0x10\n8,4\n",
-       nullptr,
-       {{"v", "inf", 1, 2, 4, 8}}},
+      {"odd values and numbers half and half", "k,v\n1,inf\n2,1\n3,nan\n4,2\n5,1e999\n6,3\n7,0x10\n8,4\n", nullptr, {{"v", "inf", 1, 2, 4, 8}}},
       {"mostly texts", "k,v\n1,a\n2,b\n3,1\n", nullptr, {{"v", "a", 1, 2, 1, 3}}},
       {"missing values with one text", "k,v\n1,.\n2,\n3,1\n4,x\n", nullptr, {{"v", "x", 4, 5, 1, 2}}},
       {"texts only", "k,v\n1,a\n2,b\n", nullptr, {}},
       {"texts and missing values", "k,v\n1,a\n2,.\n3,\n", nullptr, {}},
       {"declared character", "k,v\n1,1\n2,2\n3,inf\n", R"({"variables": {"V": {"type": "character"}}})", {}},
       {"numbers only", "k,v\n1,1\n2,-2.5e3\n", nullptr, {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

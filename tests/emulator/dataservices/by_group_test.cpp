@@ -36,19 +36,13 @@ struct ByCase {
 };
 
 const ByCase kByCases[] = {
+    // clang-format off
     {"ascending", "g,id\nA,1\nA,2\nB,3\n", {{"g", false}}, false, {{"g=A", {"1", "2"}}, {"g=B", {"3"}}}},
     {"descending", "g,id\nB,1\nA,2\nA,3\n", {{"G", true}}, false, {{"g=B", {"1"}}, {"g=A", {"2", "3"}}}},
-    {"descending number then ascending text",
-     "n,s,id\n2,a,1\n2,b,2\n1,a,3\n",
-     {{"n", true}, {"s", false}},
-     false,
-     {{"n=2, s=a", {"1"}}, {"n=2, s=b", {"2"}}, {"n=1, s=a", {"3"}}}},
-    {"notsorted keeps runs",
-     "g,id\nA,1\nB,2\nA,3\nA,4\n",
-     {{"g", false}},
-     true,
-     {{"g=A", {"1"}}, {"g=B", {"2"}}, {"g=A", {"3", "4"}}}},
+    {"descending number then ascending text", "n,s,id\n2,a,1\n2,b,2\n1,a,3\n", {{"n", true}, {"s", false}}, false, {{"n=2, s=a", {"1"}}, {"n=2, s=b", {"2"}}, {"n=1, s=a", {"3"}}}},
+    {"notsorted keeps runs", "g,id\nA,1\nB,2\nA,3\nA,4\n", {{"g", false}}, true, {{"g=A", {"1"}}, {"g=B", {"2"}}, {"g=A", {"3", "4"}}}},
     {"missing number lowest", "n,id\n.,1\n3,2\n", {{"n", false}}, false, {{"n=.", {"1"}}, {"n=3", {"2"}}}},
+    // clang-format on
 };
 
 class ByGroupTest : public DataServicesTest, public ::testing::WithParamInterface<ByCase> {};
@@ -82,9 +76,9 @@ TEST_F(DataServicesTest, UnsortedInputEndsTheStepNamingTheVariable) {
   EXPECT_FALSE(host::view_next_group(data));
   EXPECT_FALSE(host::view_next_group(data));
   ASSERT_EQ(host_.messages().size(), 1u);
-  EXPECT_EQ(host_.messages()[0].text,
-            "ERROR: Data set class is not sorted by the BY variables: variable sex is out of order at "
-            "observation 3.");
+  EXPECT_EQ(
+      host_.messages()[0].text,
+      "ERROR: Data set class is not sorted by the BY variables: variable sex is out of order at observation 3.");
   emu::close_data_set(host_, data);
   const emu::StepReport report = host_.end_step();
   EXPECT_EQ(report.return_code, 112);
@@ -242,9 +236,7 @@ TEST_F(DataServicesTest, ByTextLongerThanTheBufferIsCutAndTold) {
   };
   auto told = [](const std::string& text, int whole, int shown) {
     return "WARNING: The title text " + text + " is " + std::to_string(whole) +
-           " characters long with its BY values, more than the host's substitution buffer holds; it is cut "
-           "to its "
-           "first " +
+           " characters long with its BY values, more than the host's substitution buffer holds; it is cut to its first " +
            std::to_string(shown) + " characters.";
   };
   ASSERT_TRUE(host::view_next_group(data));

@@ -224,8 +224,7 @@ TEST_F(LibraryTest, ANameMatchingSeveralEntriesOrAFolderIsAnError) {
       {"mixed",
        "the folder has 2 entries named mixed.csv when case is ignored: MIXED.csv (a folder), mixed.csv"},
       {"paired",
-       "paired.csv: the folder has 2 entries named paired.json when case is ignored: Paired.json, "
-       "paired.json"},
+       "paired.csv: the folder has 2 entries named paired.json when case is ignored: Paired.json, paired.json"},
       {"boxed", "boxed.csv: the entry boxed.json is a folder, not a file"},
       {"single", ""},
       {"SINGLE", ""},
@@ -270,24 +269,21 @@ TEST_F(LibraryTest, ARefusalNotesTheValueThatMadeAVariableCharacter) {
        "x,y\n1,1\n2,2\n3,inf\n",
        2,
        nullptr,
-       {"NOTE: Variable y of data set inf is character: its value \"inf\" in data row 3 (line 4 of the file) "
-        "does not read as a number, though 2 of its 3 non-missing values do.",
+       {"NOTE: Variable y of data set inf is character: its value \"inf\" in data row 3 (line 4 of the file) does not read as a number, though 2 of its 3 non-missing values do.",
         role_refusal("y")}},
       {"long",
        "x,y\n1,a\n2,b\n,c\n" + long_value + ",d\n",
        1,
        nullptr,
        {"NOTE: Variable x of data set work.long is character: its value \"n/a: " + std::string(33, 'x') +
-            "\xC3\xA9\xC3\xA9...\" in data row 4 (line 5 of the file) does not read as a number, though 2 of "
-            "its 3 non-missing values do.",
+            "\xC3\xA9\xC3\xA9...\" in data row 4 (line 5 of the file) does not read as a number, though 2 of its 3 non-missing values do.",
         role_refusal("x")}},
       // One number among names: refused where numbers are needed, the column is noted all the same.
       {"names",
        "n,y\nAl,1\n007,2\nBo,3\n",
        1,
        nullptr,
-       {"NOTE: Variable n of data set names is character: its value \"Al\" in data row 1 (line 2 of the "
-        "file) does not read as a number, though 1 of its 3 non-missing values do.",
+       {"NOTE: Variable n of data set names is character: its value \"Al\" in data row 1 (line 2 of the file) does not read as a number, though 1 of its 3 non-missing values do.",
         role_refusal("n")}},
       // No value reads as a number: nothing to tell.
       {"text", "x,y\n1,a\n2,b\n", 2, nullptr, {role_refusal("y")}},
@@ -299,8 +295,7 @@ TEST_F(LibraryTest, ARefusalNotesTheValueThatMadeAVariableCharacter) {
        "x,y\n1,1\n2,inf\n",
        1,
        "Y",
-       {"NOTE: Variable y of data set named is character: its value \"inf\" in data row 2 (line 3 of the "
-        "file) does not read as a number, though 1 of its 2 non-missing values do.",
+       {"NOTE: Variable y of data set named is character: its value \"inf\" in data row 2 (line 3 of the file) does not read as a number, though 1 of its 2 non-missing values do.",
         "WARNING: The annotation column Y is character, but it needs numbers; the column is not used."}},
   };
   for (const Case& c : cases) {

@@ -64,22 +64,14 @@ struct PathCase {
 };
 
 const PathCase kPathCases[] = {
+    // clang-format off
     {"fast path, fast copy", {emu::ReadPath::FastPath, true}, kHandleFastPath, true, true, 0},
     {"fast path, row loads", {emu::ReadPath::FastPath, false}, kHandleFastPath, false, true, 0},
     {"reader, fast copy", {emu::ReadPath::Reader, true}, 0, true, false, 1},
     {"reader, row loads", {emu::ReadPath::Reader, false}, 0, false, false, 1},
-    {"forced completion, fast copy",
-     {emu::ReadPath::ForcedCompletion, true},
-     kHandleForceStatus,
-     true,
-     false,
-     5},
-    {"forced completion, row loads",
-     {emu::ReadPath::ForcedCompletion, false},
-     kHandleForceStatus,
-     false,
-     false,
-     5},
+    {"forced completion, fast copy", {emu::ReadPath::ForcedCompletion, true}, kHandleForceStatus, true, false, 5},
+    {"forced completion, row loads", {emu::ReadPath::ForcedCompletion, false}, kHandleForceStatus, false, false, 5},
+    // clang-format on
 };
 
 class ReadPassTest : public DataServicesTest, public ::testing::WithParamInterface<PathCase> {};

@@ -186,8 +186,7 @@ TEST_F(ObjectsTest, TheReportNamesTheCallTheHostMadeFail) {
          at_last();
          return entries.get_attributes(args);
        },
-       "ERROR: The host call get current key and current value on the iterator object failed (status "
-       "0x80008003)."},
+       "ERROR: The host call get current key and current value on the iterator object failed (status 0x80008003)."},
       {"an attribute set",
        [](const std::function<void()>& at_last) {
          host::Object walker;

@@ -13,11 +13,7 @@
 
 class ObjectsTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    if (host_.in_step()) {
-      EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{});
-    }
-  }
+  void TearDown() override { session_.end_open_step_clean(); }
   emu::ObjectSystem& system() { return emu::object_system(); }
 
   vutest::HostSession session_{[](emu::Host& host) { emu::install_object_services(host); }};

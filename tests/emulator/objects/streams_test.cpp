@@ -196,8 +196,7 @@ TEST_F(FlatFileTest, TheRunsOwnFilesAreRefused) {
   fs::create_symlink(out, dir_ / "alias");
   std::ofstream(out / "step1.template", std::ios::binary) << "the run's";
   const std::string why =
-      "the run keeps the names stepK.template and stepK.renders.jsonl of the output folder for its own "
-      "files";
+      "the run keeps the names stepK.template and stepK.renders.jsonl of the output folder for its own files";
   struct Case {
     std::string path;
     bool refused;
@@ -263,8 +262,7 @@ TEST_F(FlatFileTest, MissingDirectoryFailsAtOpen) {
        "the file \"" + (dir_ / "plain/f.txt").string() + "\" could not be written: Not a directory"},
       {dir_ / "folder", false,
        "the file \"" + (dir_ / "folder").string() +
-           "\" could not be written: it cannot replace what is there: Is a "
-           "directory"},
+           "\" could not be written: it cannot replace what is there: Is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());

@@ -266,14 +266,13 @@ TEST_F(ParserTest, AnUnknownWordListsTheClosestNames) {
     std::size_t count;
   };
   const Case cases[] = {
+      // clang-format off
       {"testplot;\nplot x=age y=age / tick=(1 2);", "the closest option names are", {"\"TICKS\""}, 1},
-      {"testplot;\nplot x=age y=age / legendlabl='a';",
-       "the closest option names are",
-       {"\"LEGENDLABEL\""},
-       1},
+      {"testplot;\nplot x=age y=age / legendlabl='a';", "the closest option names are", {"\"LEGENDLABEL\""}, 1},
       {"testplot;\nplot x=age y=age / bogus=1;", "the closest option names are", {}, 4},
       // LINEATTRS= takes two options: both are listed, as before.
       {"testplot;\nplot x=age y=age / lineattrs=(colr=red);", "expected", {"\"COLOR\"", "\"THICKNESS\""}, 2},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -335,8 +334,7 @@ INSTANTIATE_TEST_SUITE_P(
             "IntervalUnknown",
             "testplot; plot x=age y=age / ticks=('01JAN2001'd to '01JAN2002'd by fortnight);",
             Diagnostic::Kind::Semantic, 1, 69,
-            "BY FORTNIGHT is not an interval; the intervals are SECOND, MINUTE, HOUR, DAY, TENDAY, WEEK, "
-            "SEMIMONTH, MONTH, QUARTER, SEMIYEAR and YEAR",
+            "BY FORTNIGHT is not an interval; the intervals are SECOND, MINUTE, HOUR, DAY, TENDAY, WEEK, SEMIMONTH, MONTH, QUARTER, SEMIYEAR and YEAR",
             ""},
         ErrorCase{"IntervalFromAPlainNumber", "testplot; plot x=age y=age / ticks=(14976 to 15000 by day);",
                   Diagnostic::Kind::Semantic, 1, 37,

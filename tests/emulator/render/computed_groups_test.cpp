@@ -204,9 +204,7 @@ TEST_F(ComputedGroups, EllipsesPerGroupAndHeatMapCellsOfWeights) {
 TEST_F(ComputedGroups, AGroupWithoutACurveIsNamed) {
   {
     vutest::ExpectRenderWarnings expected(
-        {"WARNING: Renderer, RegressionPlot R: in its group G=b, it has no values: the data do not determine "
-         "the "
-         "curve."});
+        {"WARNING: Renderer, RegressionPlot R: in its group G=b, it has no values: the data do not determine the curve."});
     const emu::render::Table table = computed("RegressionPlot X=X Y=Y / group=G weight=Z name=\"R\";");
     EXPECT_EQ(blocks(texts(table, "REGRESSION_R_GP")), (std::vector<std::string>{"c", "a"}));
     vutest::check_render_warnings(host().messages());

@@ -71,33 +71,25 @@ TEST_F(ComputedNoValues, EachPlotSaysWhyItHasNoValues) {
       {"Histogram M / name=\"H\";", true,
        "WARNING: Renderer, Histogram H: no histogram is drawn: no row has a value of M."},
       {"Histogram Y / weight=N name=\"H\";", true,
-       "WARNING: Renderer, Histogram H: no histogram is drawn: every row with a value of Y is left out by "
-       "WEIGHT=N "
-       "(negative or missing)."},
+       "WARNING: Renderer, Histogram H: no histogram is drawn: every row with a value of Y is left out by WEIGHT=N (negative or missing)."},
       {"Histogram Y / freq=Z weight=N name=\"H\";", true,
-       "WARNING: Renderer, Histogram H: no histogram is drawn: every row with a value of Y is left out by "
-       "FREQ=Z "
-       "(below 1 or missing) or WEIGHT=N (negative or missing)."},
+       "WARNING: Renderer, Histogram H: no histogram is drawn: every row with a value of Y is left out by FREQ=Z (below 1 or missing) or WEIGHT=N (negative or missing)."},
       {"BoxPlot Y=M / name=\"B\";", true,
        "WARNING: Renderer, BoxPlot B: it has no values: no row has a value of M."},
       // A weight of 0 keeps a row in the count, but a box is made of what weighs.
       {"BoxPlot Y=Y / weight=Z name=\"B\";", true,
-       "WARNING: Renderer, BoxPlot B: it has no values: every row with a value of Y is of weight 0, which "
-       "adds nothing."},
+       "WARNING: Renderer, BoxPlot B: it has no values: every row with a value of Y is of weight 0, which adds nothing."},
       {"BoxPlot Y=G / name=\"B\";", true,
        "WARNING: Renderer, BoxPlot B: it has no values: Y= names the character variable G."},
       {"HeatMap X=G Y=M / name=\"M\";", true,
        "WARNING: Renderer, HeatMap M: no heat map is drawn: no row has values of both G and M."},
       {"HeatMap X=X Y=Y / freq=Z name=\"M\";", true,
-       "WARNING: Renderer, HeatMap M: no heat map is drawn: every row with values of both X and Y is left "
-       "out by "
-       "FREQ=Z (below 1 or missing)."},
+       "WARNING: Renderer, HeatMap M: no heat map is drawn: every row with values of both X and Y is left out by FREQ=Z (below 1 or missing)."},
       // Rows that all weigh 0 leave a heat map nothing to show, as they leave a histogram.
       {"HeatMap X=X Y=Y / weight=Z name=\"M\";", true,
        "WARNING: Renderer, HeatMap M: no heat map is drawn: every value is of weight 0, which adds nothing."},
       {"Histogram Y / weight=Z name=\"H\";", true,
-       "WARNING: Renderer, Histogram H: no histogram is drawn: every value is of weight 0, which adds "
-       "nothing."},
+       "WARNING: Renderer, Histogram H: no histogram is drawn: every value is of weight 0, which adds nothing."},
       // A table without rows: every plot, grouped or not.
       {"Histogram X / name=\"H\";", false,
        "WARNING: Renderer, Histogram H: no histogram is drawn: no row has a value of X."},

@@ -124,29 +124,19 @@ TEST_F(ComputedOptionFigures, ADensityFindsTheHistogramOfItsVariable) {
   const char* plain = "DensityPlot V / name=\"D\";";
   const char* weighted = "DensityPlot V / weight=W name=\"D\";";
   const Case cases[] = {
+      // clang-format off
       // Before its histogram, and after another variable's.
-      {"DensityPlot V / weight=W name=\"D\"; Histogram X / scale=count binwidth=1 name=\"HX\";"
-       "Histogram V / scale=count binwidth=2 weight=W name=\"H\";",
-       weighted, 13 * 2},
+      {"DensityPlot V / weight=W name=\"D\"; Histogram X / scale=count binwidth=1 name=\"HX\";Histogram V / scale=count binwidth=2 weight=W name=\"H\";", weighted, 13 * 2},
       // The density's weights, not the histogram's, make its total.
-      {"Histogram V / scale=count binwidth=2 name=\"H\"; DensityPlot V / weight=W name=\"D\";", weighted,
-       13 * 2},
+      {"Histogram V / scale=count binwidth=2 name=\"H\"; DensityPlot V / weight=W name=\"D\";", weighted, 13 * 2},
       {"Histogram V / scale=count binwidth=2 freq=W name=\"H\"; DensityPlot V / name=\"D\";", plain, 9 * 2},
       {"Histogram V / scale=proportion binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";", plain, 2},
       {"Histogram V / binwidth=0.5 name=\"H\"; DensityPlot V / name=\"D\";", plain, 50},
       // The first of its variable, not a later one.
-      {"Histogram V / scale=proportion binwidth=2 name=\"H\"; Histogram V / scale=count binwidth=3 "
-       "name=\"H2\";"
-       "DensityPlot V / name=\"D\";",
-       plain, 2},
+      {"Histogram V / scale=proportion binwidth=2 name=\"H\"; Histogram V / scale=count binwidth=3 name=\"H2\";DensityPlot V / name=\"D\";", plain, 2},
       // A histogram of its variable that draws no bars is passed over: a start above every
       // value, a total weight of 0 (Z is 0 in every row).
-      {"Histogram V / scale=count binstart=1000 name=\"H\"; Histogram X / scale=proportion binwidth=3 "
-       "name=\"HX\";"
-       "Histogram V / scale=count binwidth=2 name=\"H2\"; DensityPlot V / name=\"D\";",
-       plain,
-       9 * 2,
-       {no_bars + "its bins hold 0 of the 9 values."}},
+      {"Histogram V / scale=count binstart=1000 name=\"H\"; Histogram X / scale=proportion binwidth=3 name=\"HX\";Histogram V / scale=count binwidth=2 name=\"H2\"; DensityPlot V / name=\"D\";", plain, 9 * 2, {no_bars + "its bins hold 0 of the 9 values."}},
       {"Histogram V / scale=count weight=Z name=\"H\"; Histogram V / scale=proportion binwidth=2 name=\"H2\";"
        "DensityPlot V / name=\"D\";",
        plain,
@@ -157,16 +147,10 @@ TEST_F(ComputedOptionFigures, ADensityFindsTheHistogramOfItsVariable) {
       // before or after it.
       {"Histogram X / scale=proportion binwidth=3 name=\"HX\"; DensityPlot V / name=\"D\";", plain, 3},
       {"DensityPlot V / name=\"D\"; Histogram X / scale=proportion binwidth=3 name=\"HX\";", plain, 3},
-      {"Histogram V / binstart=1000 name=\"H\"; Histogram X / scale=count binwidth=3 name=\"HX\";"
-       "DensityPlot V / weight=W name=\"D\";",
-       weighted,
-       13 * 3,
-       {no_bars + "its bins hold 0 of the 9 values."}},
+      {"Histogram V / binstart=1000 name=\"H\"; Histogram X / scale=count binwidth=3 name=\"HX\";DensityPlot V / weight=W name=\"D\";", weighted, 13 * 3, {no_bars + "its bins hold 0 of the 9 values."}},
       // None draws bars: the density scale.
-      {"Histogram V / binstart=1000 name=\"H\"; DensityPlot V / name=\"D\";",
-       plain,
-       1,
-       {no_bars + "its bins hold 0 of the 9 values."}},
+      {"Histogram V / binstart=1000 name=\"H\"; DensityPlot V / name=\"D\";", plain, 1, {no_bars + "its bins hold 0 of the 9 values."}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statements);
@@ -192,45 +176,26 @@ TEST_F(ComputedOptionFigures, AHiddenHistogramServesOnlyItsDensity) {
     double factor;  // D's curve over D alone (9 rows of V)
   };
   const Case cases[] = {
+      // clang-format off
       // Its own hidden histogram, of any scale.
-      {"Histogram V / dataTransparency=1 scale=count binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";",
-       9 * 2},
+      {"Histogram V / dataTransparency=1 scale=count binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";", 9 * 2},
       {"Histogram V / dataTransparency=1 binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";", 100 * 2},
-      {"Histogram V / dataTransparency=1 scale=proportion binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";",
-       2},
+      {"Histogram V / dataTransparency=1 scale=proportion binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";", 2},
       // Its own hidden histogram before a visible one of its variable: the first of its variable.
-      {"Histogram V / dataTransparency=1 scale=count binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";"
-       "Histogram V / scale=proportion binwidth=3 name=\"H2\";",
-       9 * 2},
+      {"Histogram V / dataTransparency=1 scale=count binwidth=2 name=\"H\"; DensityPlot V / name=\"D\";Histogram V / scale=proportion binwidth=3 name=\"H2\";", 9 * 2},
       // Another density's hidden histogram, of another variable or of its own: the density scale.
-      {"Histogram X / dataTransparency=1 scale=count binwidth=3 name=\"HX\"; DensityPlot X / name=\"DX\";"
-       "DensityPlot V / name=\"D\";",
-       1},
-      {"Histogram V / dataTransparency=1 scale=count binwidth=3 name=\"H0\"; DensityPlot V / name=\"D0\";"
-       "DensityPlot V / name=\"D\";",
-       1},
-      {"DensityPlot V / name=\"D\"; Histogram V / dataTransparency=1 scale=percent binwidth=3 name=\"H0\";"
-       "DensityPlot V / name=\"D0\";",
-       1},
+      {"Histogram X / dataTransparency=1 scale=count binwidth=3 name=\"HX\"; DensityPlot X / name=\"DX\";DensityPlot V / name=\"D\";", 1},
+      {"Histogram V / dataTransparency=1 scale=count binwidth=3 name=\"H0\"; DensityPlot V / name=\"D0\";DensityPlot V / name=\"D\";", 1},
+      {"DensityPlot V / name=\"D\"; Histogram V / dataTransparency=1 scale=percent binwidth=3 name=\"H0\";DensityPlot V / name=\"D0\";", 1},
       // ... passed over for a visible histogram after it, of whatever variable.
-      {"Histogram X / dataTransparency=1 scale=count binwidth=3 name=\"HX\"; DensityPlot X / name=\"DX\";"
-       "Histogram R / scale=proportion binwidth=5 name=\"HR\"; DensityPlot V / name=\"D\";",
-       5},
-      {"Histogram V / dataTransparency=1 scale=count binwidth=3 name=\"H0\"; DensityPlot V / name=\"D0\";"
-       "DensityPlot V / name=\"D\"; Histogram X / scale=count binwidth=4 name=\"HX\";",
-       9 * 4},
+      {"Histogram X / dataTransparency=1 scale=count binwidth=3 name=\"HX\"; DensityPlot X / name=\"DX\";Histogram R / scale=proportion binwidth=5 name=\"HR\"; DensityPlot V / name=\"D\";", 5},
+      {"Histogram V / dataTransparency=1 scale=count binwidth=3 name=\"H0\"; DensityPlot V / name=\"D0\";DensityPlot V / name=\"D\"; Histogram X / scale=count binwidth=4 name=\"HX\";", 9 * 4},
       // Not written for a density: transparent bars before a density of another variable, or
       // before no density, and bars not wholly transparent before a density of their variable.
-      {"Histogram X / dataTransparency=1 scale=proportion binwidth=3 name=\"HX\"; DensityPlot V / "
-       "name=\"D\";",
-       3},
-      {"DensityPlot V / name=\"D\"; Histogram X / dataTransparency=1 scale=proportion binwidth=3 "
-       "name=\"HX\";",
-       3},
-      {"Histogram X / dataTransparency=0.5 scale=proportion binwidth=3 name=\"HX\"; DensityPlot X / "
-       "name=\"DX\";"
-       "DensityPlot V / name=\"D\";",
-       3},
+      {"Histogram X / dataTransparency=1 scale=proportion binwidth=3 name=\"HX\"; DensityPlot V / name=\"D\";", 3},
+      {"DensityPlot V / name=\"D\"; Histogram X / dataTransparency=1 scale=proportion binwidth=3 name=\"HX\";", 3},
+      {"Histogram X / dataTransparency=0.5 scale=proportion binwidth=3 name=\"HX\"; DensityPlot X / name=\"DX\";DensityPlot V / name=\"D\";", 3},
+      // clang-format on
   };
   const std::vector<double> alone =
       numbers(computed(host(), "DensityPlot V / name=\"D\";").table, "NORMLD_D__Y");
@@ -298,14 +263,16 @@ TEST_F(ComputedOptionFigures, BoxPercentileExtremeAndWhiskerPercentile) {
   }
   // A whisker percentile beyond the quartiles is held at them, with a warning.
   const Computed beyond = computed(host(), "BoxPlot Y=V / whiskerpercentile=30 name=\"B\";");
-  EXPECT_EQ(beyond.warnings, std::vector<std::string>{"WARNING: Renderer, BoxPlot B: whiskerpercentile=30 is "
-                                                      "outside 0 to 25; 25 is used."});
+  EXPECT_EQ(beyond.warnings,
+            std::vector<std::string>{
+                "WARNING: Renderer, BoxPlot B: whiskerpercentile=30 is outside 0 to 25; 25 is used."});
   expect_near(numbers(beyond.table, "BOX_B__Y"), {3, 3, 5, mean, 7, 7, 1, 2, 8, 30}, 1e-13);
   // Weighted values take definition 5, and the renderer says so once.
   const Computed weighted = computed(host(), "BoxPlot Y=V / weight=W Percentile=1 name=\"B\";");
-  EXPECT_EQ(weighted.warnings, std::vector<std::string>{
-                                   "WARNING: Renderer, BoxPlot B: its Percentile= definition is not applied: "
-                                   "weighted values take their quantiles by definition 5."});
+  EXPECT_EQ(
+      weighted.warnings,
+      std::vector<std::string>{
+          "WARNING: Renderer, BoxPlot B: its Percentile= definition is not applied: weighted values take their quantiles by definition 5."});
   end_step_clean();
 }
 
@@ -334,15 +301,15 @@ TEST_F(ComputedOptionFigures, BoxDisplayedStatistics) {
     std::vector<double> values;
   };
   const Case cases[] = {
+      // clang-format off
       {"DisplayStats=(MEAN N )", {"MEAN", "N"}, {mean, 9}},
       {"DisplayStats=Standard", {"N", "MEAN", "STD"}, {9, mean, sd}},
       {"DisplayStats=ALL",
        {"N", "MEAN", "STD", "MIN", "Q1", "MEDIAN", "Q3", "MAX", "RANGE", "IQR", "DATAMIN", "DATAMAX",
         "SUMWGT"},
        {9, mean, sd, 1, 3, 5, 7, 8, 29, 4, 1, 30, 9}},
-      {"weight=W DisplayStats=(MEAN STD SUMWGT N )",
-       {"MEAN", "STD", "SUMWGT", "N"},
-       {86.0 / 13, deviation(true), 13, 9}},
+      {"weight=W DisplayStats=(MEAN STD SUMWGT N )", {"MEAN", "STD", "SUMWGT", "N"}, {86.0 / 13, deviation(true), 13, 9}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -365,17 +332,16 @@ TEST_F(ComputedOptionFigures, HeatMapBinsAndColorStatistic) {
   const std::vector<double> x = {2, 2, 6, 6, 6, 10, 10}, y = {2, 6, 2, 6, 10, 6, 10};
   const char* bins = "nxbins=3 xbinsize=4 nybins=3 ybinsize=4 ybinstart=2 ";
   const Case cases[] = {
+      // clang-format off
       {"xbinstart=2", x, y, {2, 1, 1, 2, 1, 1, 1}},
-      {"xbinstart=2 colorstat=pct",
-       x,
-       y,
-       {200.0 / 9, 100.0 / 9, 100.0 / 9, 200.0 / 9, 100.0 / 9, 100.0 / 9, 100.0 / 9}},
+      {"xbinstart=2 colorstat=pct", x, y, {200.0 / 9, 100.0 / 9, 100.0 / 9, 200.0 / 9, 100.0 / 9, 100.0 / 9, 100.0 / 9}},
       {"xbinstart=2 ColorResponse=R", x, y, {30, 30, 40, 110, 70, 80, 90}},
       {"xbinstart=2 ColorResponse=R colorstat=sum", x, y, {30, 30, 40, 110, 70, 80, 90}},
       {"xbinstart=2 ColorResponse=R colorstat=mean", x, y, {15, 30, 40, 55, 70, 80, 90}},
       {"xbinstart=2 ColorResponse=R colorstat=freq", x, y, {2, 1, 1, 2, 1, 1, 1}},
       {"xbinstart=2 weight=W", x, y, {3, 1, 2, 3, 1, 2, 1}},
       {"xbinstart=3", {3, 3, 7, 7, 11}, {2, 6, 6, 10, 10}, {3, 1, 3, 1, 1}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
@@ -389,8 +355,8 @@ TEST_F(ComputedOptionFigures, HeatMapBinsAndColorStatistic) {
   const Computed too_many = computed(host(), "HeatMap X=X Y=Y / nxbins=10000 nybins=10000 name=\"M\";");
   EXPECT_EQ(
       too_many.warnings,
-      std::vector<std::string>{"WARNING: Renderer, HeatMap M: no heat map is drawn: it would need 100000000 "
-                               "cells, more than the 1000000 the renderer draws."});
+      std::vector<std::string>{
+          "WARNING: Renderer, HeatMap M: no heat map is drawn: it would need 100000000 cells, more than the 1000000 the renderer draws."});
   EXPECT_EQ(numbers(too_many.table, "BIN2D_M_CR"), std::vector<double>{});
   end_step_clean();
 }
@@ -411,24 +377,14 @@ TEST_F(ComputedOptionFigures, AlphaWithoutAConfidenceLevel) {
   const std::string reg = "WARNING: Renderer, RegressionPlot R: " + bands;
   const std::string loess = "WARNING: Renderer, LoessPlot L: " + bands;
   const Case cases[] = {
+      // clang-format off
       {"Ellipse X=X Y=Y / alpha=% name=\"E\";", ellipse.c_str(), {"ELLIPSE_E__X", "ELLIPSE_E__Y"}, {}},
-      {"Ellipse X=X Y=Y / type=mean alpha=% name=\"E\";",
-       ellipse.c_str(),
-       {"ELLIPSE_E__X", "ELLIPSE_E__Y"},
-       {}},
-      {"RegressionPlot X=X Y=Y / clm=\"M\" alpha=% name=\"R\";",
-       reg.c_str(),
-       {"REGRESSION_R__CLMLL", "REGRESSION_R__CLMLU"},
-       {"REGRESSION_R__Y"}},
-      {"RegressionPlot X=X Y=Y / cli=\"P\" alpha=% name=\"R\";",
-       reg.c_str(),
-       {"REGRESSION_R__CLILL", "REGRESSION_R__CLILU"},
-       {"REGRESSION_R__Y"}},
-      {"LoessPlot X=X Y=Y / clm=\"M\" alpha=% name=\"L\";",
-       loess.c_str(),
-       {"LOESS_L__CLMLL", "LOESS_L__CLMLU"},
-       {"LOESS_L__Y"}},
+      {"Ellipse X=X Y=Y / type=mean alpha=% name=\"E\";", ellipse.c_str(), {"ELLIPSE_E__X", "ELLIPSE_E__Y"}, {}},
+      {"RegressionPlot X=X Y=Y / clm=\"M\" alpha=% name=\"R\";", reg.c_str(), {"REGRESSION_R__CLMLL", "REGRESSION_R__CLMLU"}, {"REGRESSION_R__Y"}},
+      {"RegressionPlot X=X Y=Y / cli=\"P\" alpha=% name=\"R\";", reg.c_str(), {"REGRESSION_R__CLILL", "REGRESSION_R__CLILU"}, {"REGRESSION_R__Y"}},
+      {"LoessPlot X=X Y=Y / clm=\"M\" alpha=% name=\"L\";", loess.c_str(), {"LOESS_L__CLMLL", "LOESS_L__CLMLU"}, {"LOESS_L__Y"}},
       {"RegressionPlot X=X Y=Y / alpha=% name=\"R\";", nullptr, {}, {"REGRESSION_R__Y"}},
+      // clang-format on
   };
   const auto with = [](std::string text, const std::string& alpha) {
     for (size_t at = text.find('%'); at != std::string::npos; at = text.find('%')) text.replace(at, 1, alpha);
@@ -461,15 +417,13 @@ TEST_F(ComputedOptionFigures, ComputedColumnsNeverMeetADataColumn) {
     const char* counts;  // the plot's column holding its figures
   };
   const Case cases[] = {
+      // clang-format off
       {"Histogram X / scale=count nbins=5 binstart=2 binwidth=2 name=\"H\";", {"BIN_H__X"}, "BIN_H_2__COUNT"},
       // Case does not tell names apart, and every name _2 would take is tried.
-      {"Histogram X / scale=count nbins=5 binstart=2 binwidth=2 name=\"H\";",
-       {"bin_h__count", "BIN_H_2__Y"},
-       "BIN_H_3__COUNT"},
-      {"HeatMap X=X Y=Y / nxbins=3 xbinsize=4 xbinstart=2 nybins=3 ybinsize=4 ybinstart=2 name=\"M\";",
-       {"BIN2D_M_CR"},
-       "BIN2D_M_2_CR"},
+      {"Histogram X / scale=count nbins=5 binstart=2 binwidth=2 name=\"H\";", {"bin_h__count", "BIN_H_2__Y"}, "BIN_H_3__COUNT"},
+      {"HeatMap X=X Y=Y / nxbins=3 xbinsize=4 xbinstart=2 nybins=3 ybinsize=4 ybinstart=2 name=\"M\";", {"BIN2D_M_CR"}, "BIN2D_M_2_CR"},
       {"BoxPlot Y=V / name=\"B\";", {"BOX_B_ST"}, "BOX_B_2__Y"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);

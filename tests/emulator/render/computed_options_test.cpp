@@ -117,25 +117,20 @@ TEST_F(ComputedOptions, AnOptionNotAppliedIsNamedOncePerPlotAndOnlyWhenWritten) 
     std::vector<std::string> warnings;
   };
   const Case cases[] = {
+      // clang-format off
       // Once for the plot, not once per group.
-      {"LoessPlot X=X Y=Y / group=G smooth=1 interpolation=cubic name=\"L\";",
-       {not_applied("LoessPlot L", "Interpolation=")}},
-      {"LoessPlot X=X Y=Y / smooth=1 interpolation=cubic name=\"L\";",
-       {not_applied("LoessPlot L", "Interpolation=")}},
+      {"LoessPlot X=X Y=Y / group=G smooth=1 interpolation=cubic name=\"L\";", {not_applied("LoessPlot L", "Interpolation=")}},
+      {"LoessPlot X=X Y=Y / smooth=1 interpolation=cubic name=\"L\";", {not_applied("LoessPlot L", "Interpolation=")}},
       // Options that dress the drawing, or that the values follow, are not named.
-      {"RegressionPlot X=X Y=Y / group=G maxpoints=2 lineattrs=(color=red) legendlabel=\"fit\" clm=\"C\" "
-       "name=\"R\";"
-       "ModelBand \"C\" / display=(fill);",
-       {}},
+      {"RegressionPlot X=X Y=Y / group=G maxpoints=2 lineattrs=(color=red) legendlabel=\"fit\" clm=\"C\" name=\"R\";ModelBand \"C\" / display=(fill);", {}},
       {"DensityPlot X / kernel() name=\"D\";", {}},
       {"DensityPlot X / kernel(c=0.5 weightFunction=quadratic) name=\"D\";", {}},
       {"Histogram X / group=G boundary=upper name=\"H\";", {}},
       {"BoxPlot Y=Y / extreme=true Percentile=1 whiskerpercentile=10 name=\"B\";", {}},
       {"BoxPlot Y=Y / group=G displaystats=all name=\"B\";", {}},
-      {"HeatMap X=X Y=Y / nxbins=4 nybins=3 xbinstart=1 ybinstart=1 colorresponse=Y colorstat=mean "
-       "name=\"M\";",
-       {}},
+      {"HeatMap X=X Y=Y / nxbins=4 nybins=3 xbinstart=1 ybinstart=1 colorresponse=Y colorstat=mean name=\"M\";", {}},
       {"Histogram X / nbins=3 scale=count fillattrs=(color=red) name=\"H\";", {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);

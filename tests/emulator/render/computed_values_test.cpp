@@ -173,79 +173,26 @@ TEST_F(RendererTest, ExtremeValuesGiveComputedValuesOrMissingValuesAndAWarning) 
     return std::exp(-z * z / 2) / (std::sqrt(2 * M_PI) * sd) / 1e300;
   };
   const Case cases[] = {
+      // clang-format off
       // Their deviation overflowed and the normal density threw.
-      {"DensityPlot X / name=\"D\"",
-       {1e300, -1e300, 5e299},
-       {},
-       "NORMLD_D__Y",
-       {big_density(-1), big_density(0), big_density(1)},
-       nullptr},
-      {"DensityPlot X / name=\"D\"",
-       {1.5e308, -1e308, 0, 1e308},
-       {},
-       "NORMLD_D__X",
-       {-1e308, 2.5e307, 1.5e308},
-       nullptr},
+      {"DensityPlot X / name=\"D\"", {1e300, -1e300, 5e299}, {}, "NORMLD_D__Y", {big_density(-1), big_density(0), big_density(1)}, nullptr},
+      {"DensityPlot X / name=\"D\"", {1.5e308, -1e308, 0, 1e308}, {}, "NORMLD_D__X", {-1e308, 2.5e307, 1.5e308}, nullptr},
       // Densities of about 1e320 have no double.
-      {"DensityPlot X / name=\"D\"",
-       {tiny, 2 * tiny, 4 * tiny},
-       {},
-       "NORMLD_D__Y",
-       {},
-       "too large or too close"},
+      {"DensityPlot X / name=\"D\"", {tiny, 2 * tiny, 4 * tiny}, {}, "NORMLD_D__Y", {}, "too large or too close"},
       {"DensityPlot X / name=\"D\"", {3, 3, 3}, {}, "NORMLD_D__Y", {}, "the values do not vary"},
       // Equal values at any magnitude: the unit bandwidth in their own units, phi(0) at the value.
-      {"DensityPlot X / kernel() name=\"D\"",
-       {1e-300, 1e-300, 1e-300},
-       {},
-       "KERNEL_D__Y",
-       {kPhi0, kPhi0, kPhi0},
-       nullptr},
-      {"DensityPlot X / kernel() name=\"D\"",
-       {-1e300, -1e300},
-       {},
-       "KERNEL_D__Y",
-       {kPhi0, kPhi0, kPhi0},
-       nullptr},
-      {"DensityPlot X / kernel() name=\"D\"",
-       {tiny, tiny},
-       {},
-       "KERNEL_D__Y",
-       {kPhi0, kPhi0, kPhi0},
-       nullptr},
+      {"DensityPlot X / kernel() name=\"D\"", {1e-300, 1e-300, 1e-300}, {}, "KERNEL_D__Y", {kPhi0, kPhi0, kPhi0}, nullptr},
+      {"DensityPlot X / kernel() name=\"D\"", {-1e300, -1e300}, {}, "KERNEL_D__Y", {kPhi0, kPhi0, kPhi0}, nullptr},
+      {"DensityPlot X / kernel() name=\"D\"", {tiny, tiny}, {}, "KERNEL_D__Y", {kPhi0, kPhi0, kPhi0}, nullptr},
       {"DensityPlot X / name=\"D\"", {3}, {}, "NORMLD_D__Y", {}, "a single value has no spread"},
       // Fits of y = x: the same straight line at any scale.
-      {"RegressionPlot X=X Y=Y / name=\"R\"",
-       {1e300, 2e300, 3e300},
-       {1e300, 2e300, 3e300},
-       "REGRESSION_R__Y",
-       {1e300, 2e300, 3e300},
-       nullptr},
-      {"LoessPlot X=X Y=Y / name=\"L\"",
-       {tiny, 2 * tiny, 3 * tiny, 4 * tiny},
-       {1, 2, 3, 4},
-       "LOESS_L__Y",
-       {1, 2.5, 4},
-       nullptr},
-      {"PBSplinePlot X=X Y=Y / name=\"P\"",
-       {-1.7e308, 0, 1.7e308},
-       {-1.7e308, 0, 1.7e308},
-       "PBSPLINE_P__Y",
-       {-1.7e308, 0, 1.7e308},
-       nullptr},
-      {"RegressionPlot X=X Y=Y / name=\"R\"",
-       {1, 1, 1},
-       {1, 2, 3},
-       "REGRESSION_R__Y",
-       {},
-       "do not determine"},
+      {"RegressionPlot X=X Y=Y / name=\"R\"", {1e300, 2e300, 3e300}, {1e300, 2e300, 3e300}, "REGRESSION_R__Y", {1e300, 2e300, 3e300}, nullptr},
+      {"LoessPlot X=X Y=Y / name=\"L\"", {tiny, 2 * tiny, 3 * tiny, 4 * tiny}, {1, 2, 3, 4}, "LOESS_L__Y", {1, 2.5, 4}, nullptr},
+      {"PBSplinePlot X=X Y=Y / name=\"P\"", {-1.7e308, 0, 1.7e308}, {-1.7e308, 0, 1.7e308}, "PBSPLINE_P__Y", {-1.7e308, 0, 1.7e308}, nullptr},
+      {"RegressionPlot X=X Y=Y / name=\"R\"", {1, 1, 1}, {1, 2, 3}, "REGRESSION_R__Y", {}, "do not determine"},
       // Bins that leave values out: no bins at all.
-      {"Histogram X / nbins=3 binstart=5.5 binwidth=1 name=\"H\"",
-       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
-       {},
-       "BIN_H__COUNT",
-       {},
-       "Histogram H: no histogram is drawn: its bins hold 4 of the 11 values."},
+      {"Histogram X / nbins=3 binstart=5.5 binwidth=1 name=\"H\"", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {}, "BIN_H__COUNT", {}, "Histogram H: no histogram is drawn: its bins hold 4 of the 11 values."},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -346,41 +293,23 @@ TEST_F(RendererTest, FitOptionsShapeTheCurve) {
     const char* warning;                     // the whole warning; null: none
   };
   const Case cases[] = {
-      {"RegressionPlot X=X Y=Y / Degree=4 name=\"R\"", wide_x, quartic, "REGRESSION_R__Y",
-       [](double v) { return v * v * v * v - v; }, nullptr},
-      {"RegressionPlot X=X Y=Y / Degree=8 name=\"R\"", wide_x, eighth, "REGRESSION_R__Y",
-       [](double v) { return std::pow(v, 8); }, nullptr},
-      {"RegressionPlot X=X Y=Y / Degree=12.5 name=\"R\"", wide_x, eighth, "REGRESSION_R__Y",
-       [](double v) { return std::pow(v, 8); },
-       "WARNING: Renderer, RegressionPlot R: Degree=12.5 is outside 1 to 10; 10 is used."},
-      {"RegressionPlot X=X Y=Y / Degree=2 name=\"R\"", two_x, two_y, "REGRESSION_R__Y",
-       [](double v) { return 84 + (v - 56.5) * 28.5 / 12.5; },
-       "WARNING: Renderer, RegressionPlot R: its distinct X values determine a polynomial of degree 1 at "
-       "most; that polynomial is drawn instead of one of degree 2."},
-      {"PBSplinePlot X=X Y=Y / NKnots=5 Maxpoints=50 clm=\"B\" name=\"P\"", two_x, two_y, "PBSPLINE_P__Y",
-       [](double v) { return 84 + (v - 56.5) * 28.5 / 12.5; },
-       "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error degrees of "
-       "freedom."},
-      {"PBSplinePlot X=X Y=Y / NKnots=5 Maxpoints=50 clm=\"B\" name=\"P\"", two_x, two_y, "PBSPLINE_P__CLMLU",
-       nullptr,
-       "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error "
-       "degrees of freedom."},
+      // clang-format off
+      {"RegressionPlot X=X Y=Y / Degree=4 name=\"R\"", wide_x, quartic, "REGRESSION_R__Y", [](double v) { return v * v * v * v - v; }, nullptr},
+      {"RegressionPlot X=X Y=Y / Degree=8 name=\"R\"", wide_x, eighth, "REGRESSION_R__Y", [](double v) { return std::pow(v, 8); }, nullptr},
+      {"RegressionPlot X=X Y=Y / Degree=12.5 name=\"R\"", wide_x, eighth, "REGRESSION_R__Y", [](double v) { return std::pow(v, 8); }, "WARNING: Renderer, RegressionPlot R: Degree=12.5 is outside 1 to 10; 10 is used."},
+      {"RegressionPlot X=X Y=Y / Degree=2 name=\"R\"", two_x, two_y, "REGRESSION_R__Y", [](double v) { return 84 + (v - 56.5) * 28.5 / 12.5; }, "WARNING: Renderer, RegressionPlot R: its distinct X values determine a polynomial of degree 1 at most; that polynomial is drawn instead of one of degree 2."},
+      {"PBSplinePlot X=X Y=Y / NKnots=5 Maxpoints=50 clm=\"B\" name=\"P\"", two_x, two_y, "PBSPLINE_P__Y", [](double v) { return 84 + (v - 56.5) * 28.5 / 12.5; }, "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error degrees of freedom."},
+      {"PBSplinePlot X=X Y=Y / NKnots=5 Maxpoints=50 clm=\"B\" name=\"P\"", two_x, two_y, "PBSPLINE_P__CLMLU", nullptr, "WARNING: Renderer, PBSplinePlot P: its limits are missing: the fit leaves too few error degrees of freedom."},
       // Local parabolas follow a parabola exactly, local lines do not; robustness iterations
       // keep it.
-      {"LoessPlot X=X Y=Y / Degree=2 Smooth=0.5 name=\"L\"", wide_x, square, "LOESS_L__Y",
-       [](double v) { return v * v; }, nullptr},
-      {"LoessPlot X=X Y=Y / Degree=3 Smooth=0.5 name=\"L\"", wide_x, square, "LOESS_L__Y",
-       [](double v) { return v * v; },
-       "WARNING: Renderer, LoessPlot L: Degree=3 is outside 1 to 2; 2 is used."},
-      {"LoessPlot X=X Y=Y / Degree=2 Reweight=1000 Smooth=0.5 name=\"L\"", wide_x, square, "LOESS_L__Y",
-       [](double v) { return v * v; },
-       "WARNING: Renderer, LoessPlot L: Reweight=1000 is outside 0 to 100; 100 is used."},
-      {"PBSplinePlot X=X Y=Y / Degree=0 NKnots=0 name=\"P\"", wide_x, eighth, "PBSPLINE_P__Y",
-       [&](double) { return std::accumulate(eighth.begin(), eighth.end(), 0.0) / 17; }, nullptr},
+      {"LoessPlot X=X Y=Y / Degree=2 Smooth=0.5 name=\"L\"", wide_x, square, "LOESS_L__Y", [](double v) { return v * v; }, nullptr},
+      {"LoessPlot X=X Y=Y / Degree=3 Smooth=0.5 name=\"L\"", wide_x, square, "LOESS_L__Y", [](double v) { return v * v; }, "WARNING: Renderer, LoessPlot L: Degree=3 is outside 1 to 2; 2 is used."},
+      {"LoessPlot X=X Y=Y / Degree=2 Reweight=1000 Smooth=0.5 name=\"L\"", wide_x, square, "LOESS_L__Y", [](double v) { return v * v; }, "WARNING: Renderer, LoessPlot L: Reweight=1000 is outside 0 to 100; 100 is used."},
+      {"PBSplinePlot X=X Y=Y / Degree=0 NKnots=0 name=\"P\"", wide_x, eighth, "PBSPLINE_P__Y", [&](double) { return std::accumulate(eighth.begin(), eighth.end(), 0.0) / 17; }, nullptr},
       {"RegressionPlot X=X Y=Y / clm=\"B\" name=\"R\"", swing_x, swing_y, "REGRESSION_R__Y",
        [](double v) { return (v - 2.5) * -0.4 * 1.7e308; },  // slope -0.4 * 1.7e308 through (2.5, 0)
-       "WARNING: Renderer, RegressionPlot R: some of its limits are missing: they are beyond the range of "
-       "numbers."},
+       "WARNING: Renderer, RegressionPlot R: some of its limits are missing: they are beyond the range of numbers."},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.statement) + " " + c.column);

@@ -77,22 +77,16 @@ TEST_F(ProcedureTemplateTest, ManyEntriesCompileAndAreDrawn) {
     std::string drawn;  // what the template holds
   };
   const std::vector<Case> cases = {
+      // clang-format off
       {"256 overlaid plots and their legend", "proc vuchart data=a; " + scatters + " run;", automatic_legend},
-      {"256 plots in each panel and their legend", "proc vumatrix data=a; panelby g; " + scatters + " run;",
-       automatic_legend},
-      {"a key legend of 300 names", "proc vuchart data=a; " + named + " keylegend " + names + "; run;",
-       legend},
-      {"a key legend of 300 names under panels",
-       "proc vumatrix data=a; panelby g; " + named + " keylegend " + names + "; run;", legend},
-      {"a title of 1,000 pieces", "title1 " + title_pieces + "; proc vuchart data=a; scatter x=x y=y; run;",
-       "EntryTitle " + quoted(joined_title) + ";"},
-      {"a title of 1,000 pieces over panels",
-       "title1 " + title_pieces + "; proc vumatrix data=a; panelby g; scatter x=x y=y; run;",
-       "EntryTitle " + quoted(joined_title) + ";"},
-      {"an annotation text of 300 pieces", "proc vuchart data=a vuanno=anno; scatter x=x y=y; run;",
-       annotation},
-      {"an annotation text of 300 pieces under panels",
-       "proc vumatrix data=a vuanno=anno; panelby g; scatter x=x y=y; run;", annotation},
+      {"256 plots in each panel and their legend", "proc vumatrix data=a; panelby g; " + scatters + " run;", automatic_legend},
+      {"a key legend of 300 names", "proc vuchart data=a; " + named + " keylegend " + names + "; run;", legend},
+      {"a key legend of 300 names under panels", "proc vumatrix data=a; panelby g; " + named + " keylegend " + names + "; run;", legend},
+      {"a title of 1,000 pieces", "title1 " + title_pieces + "; proc vuchart data=a; scatter x=x y=y; run;", "EntryTitle " + quoted(joined_title) + ";"},
+      {"a title of 1,000 pieces over panels", "title1 " + title_pieces + "; proc vumatrix data=a; panelby g; scatter x=x y=y; run;", "EntryTitle " + quoted(joined_title) + ";"},
+      {"an annotation text of 300 pieces", "proc vuchart data=a vuanno=anno; scatter x=x y=y; run;", annotation},
+      {"an annotation text of 300 pieces under panels", "proc vumatrix data=a vuanno=anno; panelby g; scatter x=x y=y; run;", annotation},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,35 +107,13 @@ TEST_F(ProcedureTemplateTest, FormatsWithoutAPeriodCompileAndAnUnknownOneIsNamed
     std::string warning;  // empty when the host knows every format
   };
   const std::vector<Case> cases = {
-      {"a known axis format without a period",
-       "proc vuchart data=a; scatter x=x y=y; yaxis valuesformat=best; run;",
-       {"TickValueFormat=best"},
-       ""},
-      {"an unknown segment label format",
-       "proc vuchart data=a; vbar g / response=y seglabel seglabelformat=dollar; run;",
-       {" SegmentLabelFormat=dollar"},
-       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the "
-       "default "
-       "format is used."},
-      {"an unknown bar label format",
-       "proc vuchart data=a; vbarbasic g / response=y datalabel datalabelformat=comma; run;",
-       {" BarLabelFormat=comma"},
-       "WARNING: Renderer, BarChart: BarLabelFormat=comma names no format the host knows; the default format "
-       "is "
-       "used."},
-      {"one warning for every BY group",
-       "proc vuchart data=a; by g; vbar g / response=y seglabel seglabelformat=dollar; run;",
-       {" SegmentLabelFormat=dollar"},
-       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the "
-       "default "
-       "format is used."},
-      {"panels with both formats",
-       "proc vumatrix data=a; panelby g; vbar g / response=y seglabel seglabelformat=dollar; rowaxis "
-       "valuesformat=best; run;",
-       {"TickValueFormat=best", " SegmentLabelFormat=dollar"},
-       "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the "
-       "default "
-       "format is used."},
+      // clang-format off
+      {"a known axis format without a period", "proc vuchart data=a; scatter x=x y=y; yaxis valuesformat=best; run;", {"TickValueFormat=best"}, ""},
+      {"an unknown segment label format", "proc vuchart data=a; vbar g / response=y seglabel seglabelformat=dollar; run;", {" SegmentLabelFormat=dollar"}, "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default format is used."},
+      {"an unknown bar label format", "proc vuchart data=a; vbarbasic g / response=y datalabel datalabelformat=comma; run;", {" BarLabelFormat=comma"}, "WARNING: Renderer, BarChart: BarLabelFormat=comma names no format the host knows; the default format is used."},
+      {"one warning for every BY group", "proc vuchart data=a; by g; vbar g / response=y seglabel seglabelformat=dollar; run;", {" SegmentLabelFormat=dollar"}, "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default format is used."},
+      {"panels with both formats", "proc vumatrix data=a; panelby g; vbar g / response=y seglabel seglabelformat=dollar; rowaxis valuesformat=best; run;", {"TickValueFormat=best", " SegmentLabelFormat=dollar"}, "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default format is used."},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -167,14 +139,11 @@ TEST_F(ProcedureTemplateTest, AnUnknownFormatOfAVariableIsNamedOnceByTheVariable
     std::string statement;
   };
   const std::vector<Case> cases = {
-      {"a scatter plot in BY groups",
-       "proc vuchart data=a; by g; scatter x=x y=y / tip=(y) tipformat=(bogus5.); run;", "y", "ScatterPlot"},
-      {"a summarized chart in BY groups",
-       "proc vuchart data=a; by g; vbar g / response=y tip=(y) tipformat=(bogus5.); run;", "y",
-       "BarChartParm"},
-      {"a summarized chart in panel cells",
-       "proc vumatrix data=a; panelby g; vbar g / response=y tip=(y x) tipformat=(bogus5. bogus5.); run;",
-       "y", "BarChartParm"},
+      // clang-format off
+      {"a scatter plot in BY groups", "proc vuchart data=a; by g; scatter x=x y=y / tip=(y) tipformat=(bogus5.); run;", "y", "ScatterPlot"},
+      {"a summarized chart in BY groups", "proc vuchart data=a; by g; vbar g / response=y tip=(y) tipformat=(bogus5.); run;", "y", "BarChartParm"},
+      {"a summarized chart in panel cells", "proc vumatrix data=a; panelby g; vbar g / response=y tip=(y x) tipformat=(bogus5. bogus5.); run;", "y", "BarChartParm"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,10 +151,10 @@ TEST_F(ProcedureTemplateTest, AnUnknownFormatOfAVariableIsNamedOnceByTheVariable
     std::vector<std::string> warnings;
     for (const emu::MessageRecord& m : host.messages())
       if (m.set == 970 && m.number == 18) warnings.push_back(m.text);
-    EXPECT_EQ(warnings, std::vector<std::string>{"WARNING: Renderer, " + c.statement +
-                                                 ": tipformat= gives the variable " + c.variable +
-                                                 " the format bogus5., which the host does not know; "
-                                                 "the default format is used."});
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{
+                  "WARNING: Renderer, " + c.statement + ": tipformat= gives the variable " + c.variable +
+                  " the format bogus5., which the host does not know; the default format is used."});
   }
 }
 

@@ -64,82 +64,22 @@ const std::string kNotAColumn =
 
 TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
   const CheckCase cases[] = {
-      {"columns, dynamics, numbers and texts that exist",
-       "",
-       "layout overlay",
-       "ScatterPlot x=x Y=Y / name=\"S\" DataLabel=C tip=(X _t1_) rolename=(_t1_=N);"
-       "SeriesPlot X=X Y=Y / name=\"L\" CurveLabel=\"a text\";"
-       "ReferenceLine y=15 / name=\"R1\";ReferenceLine y=_ref_ / name=\"R2\";DiscreteLegend \"S\" \"r1\";"
-       "DiscreteLegend \"_placeholder_\" / border=false;",
-       {},
-       {}},
-      {"a role naming nothing",
-       "",
-       "layout overlay",
-       "ScatterPlot X=X Y=Nope / name=\"S\";ScatterPlot X=X Y=Y / name=\"T\";",
-       {"WARNING: Renderer, ScatterPlot S: Y= names Nope" + kNotAColumn + "the plot is not drawn."},
-       {"S"}},
-      {"a name literal naming nothing",
-       "",
-       "layout overlay",
-       "ScatterPlot X=X Y='no such'n / name=\"S\";",
-       {"WARNING: Renderer, ScatterPlot S: Y= names no such" + kNotAColumn + "the plot is not drawn."},
-       {"S"}},
-      {"names in lists",
-       "",
-       "layout overlay",
-       "NeedlePlot X=X Y=Y / tip=(X _t1_) rolename=(_t1_=Lost);",
-       {"WARNING: Renderer, NeedlePlot1: RoleName= names Lost" + kNotAColumn + "the plot is not drawn."},
-       {"NeedlePlot "}},
-      {"the variable of a histogram",
-       "",
-       "layout overlay",
-       "Histogram Nope / name=\"H\";",
-       {"WARNING: Renderer, Histogram H: its variable names Nope" + kNotAColumn + "the plot is not drawn."},
-       {"H"}},
-      {"an attribute variable that exists",
-       "DiscreteAttrVar attrvar=AV var=c attrmap=\"M\";DiscreteAttrMap name=\"M\";Value "
-       "\"a\";EndDiscreteAttrMap;",
-       "layout overlay",
-       "ScatterPlot X=X Y=Y / group=AV name=\"S\";",
-       {},
-       {}},
+      // clang-format off
+      {"columns, dynamics, numbers and texts that exist", "", "layout overlay", "ScatterPlot x=x Y=Y / name=\"S\" DataLabel=C tip=(X _t1_) rolename=(_t1_=N);SeriesPlot X=X Y=Y / name=\"L\" CurveLabel=\"a text\";ReferenceLine y=15 / name=\"R1\";ReferenceLine y=_ref_ / name=\"R2\";DiscreteLegend \"S\" \"r1\";DiscreteLegend \"_placeholder_\" / border=false;", {}, {}},
+      {"a role naming nothing", "", "layout overlay", "ScatterPlot X=X Y=Nope / name=\"S\";ScatterPlot X=X Y=Y / name=\"T\";", {"WARNING: Renderer, ScatterPlot S: Y= names Nope" + kNotAColumn + "the plot is not drawn."}, {"S"}},
+      {"a name literal naming nothing", "", "layout overlay", "ScatterPlot X=X Y='no such'n / name=\"S\";", {"WARNING: Renderer, ScatterPlot S: Y= names no such" + kNotAColumn + "the plot is not drawn."}, {"S"}},
+      {"names in lists", "", "layout overlay", "NeedlePlot X=X Y=Y / tip=(X _t1_) rolename=(_t1_=Lost);", {"WARNING: Renderer, NeedlePlot1: RoleName= names Lost" + kNotAColumn + "the plot is not drawn."}, {"NeedlePlot "}},
+      {"the variable of a histogram", "", "layout overlay", "Histogram Nope / name=\"H\";", {"WARNING: Renderer, Histogram H: its variable names Nope" + kNotAColumn + "the plot is not drawn."}, {"H"}},
+      {"an attribute variable that exists", "DiscreteAttrVar attrvar=AV var=c attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"a\";EndDiscreteAttrMap;", "layout overlay", "ScatterPlot X=X Y=Y / group=AV name=\"S\";", {}, {}},
       // A map none of whose values is a formatted value of its column is named by its statement;
       // its texts are compared and shown as the data hold them, escapes turned back.
-      {"an attribute map that matches no value",
-       "DiscreteAttrVar attrvar=AV var=c attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"z\";"
-       "Value \"(*ESC*){unicode '0025'x}y\";EndDiscreteAttrMap;",
-       "layout overlay",
-       "ScatterPlot X=X Y=Y / group=AV name=\"S\";",
-       {"WARNING: Renderer, DiscreteAttrMap M: none of its values \"z\" \"%y\" is a formatted value of C "
-        "(such as \"a\"); it gives C no attributes."},
-       {}},
-      {"an attribute map whose escaped text is a value",
-       "DiscreteAttrVar attrvar=AV var=c attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"z\";"
-       "Value \"(*ESC*){unicode '0062'x}\";EndDiscreteAttrMap;",
-       "layout overlay",
-       "ScatterPlot X=X Y=Y / group=AV name=\"S\";",
-       {},
-       {}},
+      {"an attribute map that matches no value", "DiscreteAttrVar attrvar=AV var=c attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"z\";Value \"(*ESC*){unicode '0025'x}y\";EndDiscreteAttrMap;", "layout overlay", "ScatterPlot X=X Y=Y / group=AV name=\"S\";", {"WARNING: Renderer, DiscreteAttrMap M: none of its values \"z\" \"%y\" is a formatted value of C (such as \"a\"); it gives C no attributes."}, {}},
+      {"an attribute map whose escaped text is a value", "DiscreteAttrVar attrvar=AV var=c attrmap=\"M\";DiscreteAttrMap name=\"M\";Value \"z\";Value \"(*ESC*){unicode '0062'x}\";EndDiscreteAttrMap;", "layout overlay", "ScatterPlot X=X Y=Y / group=AV name=\"S\";", {}, {}},
       // A map named and bound as a procedure names and binds the map of its identifier K9
       // ("__ATTRMAP__K9", "K9_C") is named by that identifier, as the attribute variable
       // gives it.
-      {"an attribute map of an identifier that matches no value",
-       "DiscreteAttrVar attrvar=k9_C var=C attrmap=\"__ATTRMAP__K9\";DiscreteAttrMap name=\"__ATTRMAP__K9\";"
-       "Value \"z\";EndDiscreteAttrMap;",
-       "layout overlay",
-       "ScatterPlot X=X Y=Y / group=k9_C name=\"S\";",
-       {"WARNING: Renderer, attribute map k9: none of its values \"z\" is a formatted value of C (such as "
-        "\"a\"); it gives C no attributes."},
-       {}},
-      {"an attribute map that another identifier's variable binds",
-       "DiscreteAttrVar attrvar=K9_C var=C attrmap=\"__ATTRMAP__K8\";DiscreteAttrMap name=\"__ATTRMAP__K8\";"
-       "Value \"z\";EndDiscreteAttrMap;",
-       "layout overlay",
-       "ScatterPlot X=X Y=Y / group=K9_C name=\"S\";",
-       {"WARNING: Renderer, DiscreteAttrMap __ATTRMAP__K8: none of its values \"z\" is a formatted value of "
-        "C (such as \"a\"); it gives C no attributes."},
-       {}},
+      {"an attribute map of an identifier that matches no value", "DiscreteAttrVar attrvar=k9_C var=C attrmap=\"__ATTRMAP__K9\";DiscreteAttrMap name=\"__ATTRMAP__K9\";Value \"z\";EndDiscreteAttrMap;", "layout overlay", "ScatterPlot X=X Y=Y / group=k9_C name=\"S\";", {"WARNING: Renderer, attribute map k9: none of its values \"z\" is a formatted value of C (such as \"a\"); it gives C no attributes."}, {}},
+      {"an attribute map that another identifier's variable binds", "DiscreteAttrVar attrvar=K9_C var=C attrmap=\"__ATTRMAP__K8\";DiscreteAttrMap name=\"__ATTRMAP__K8\";Value \"z\";EndDiscreteAttrMap;", "layout overlay", "ScatterPlot X=X Y=Y / group=K9_C name=\"S\";", {"WARNING: Renderer, DiscreteAttrMap __ATTRMAP__K8: none of its values \"z\" is a formatted value of C (such as \"a\"); it gives C no attributes."}, {}},
       {"an attribute variable of a column that is missing",
        "DiscreteAttrVar attrvar=AV var=Gone attrmap=\"M\";DiscreteAttrMap name=\"M\";Value "
        "\"a\";EndDiscreteAttrMap;",
@@ -154,145 +94,37 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        "\"a\";EndDiscreteAttrMap;",
        "layout overlay",
        "ScatterPlot X=X Y=Y / colorresponse=RV name=\"S\";",
-       {"WARNING: Renderer, RangeAttrVar RV: no attribute map of its kind is named M; the attribute variable "
-        "is not defined.",
+       {"WARNING: Renderer, RangeAttrVar RV: no attribute map of its kind is named M; the attribute variable is not defined.",
         "WARNING: Renderer, ScatterPlot S: ColorResponse= names RV" + kNotAColumn + "the plot is not drawn."},
        {"S"}},
-      {"a legend naming no plot",
-       "",
-       "layout overlay",
-       "ScatterPlot X=X Y=Y / name=\"S\";DiscreteLegend \"S\" \"Fit\" / title=\"T\";",
-       {"WARNING: Renderer, DiscreteLegend1: no plot or legend item is named Fit; its legend entry is not "
-        "drawn."},
-       {}},
-      {"a fit of a character variable",
-       "",
-       "layout overlay",
-       "RegressionPlot X=C Y=Y / name=\"R\";",
-       {"WARNING: Renderer, RegressionPlot R: the fit's X= names the character variable C; the plot is not "
-        "drawn."},
-       {"R"}},
+      {"a legend naming no plot", "", "layout overlay", "ScatterPlot X=X Y=Y / name=\"S\";DiscreteLegend \"S\" \"Fit\" / title=\"T\";", {"WARNING: Renderer, DiscreteLegend1: no plot or legend item is named Fit; its legend entry is not drawn."}, {}},
+      {"a fit of a character variable", "", "layout overlay", "RegressionPlot X=C Y=Y / name=\"R\";", {"WARNING: Renderer, RegressionPlot R: the fit's X= names the character variable C; the plot is not drawn."}, {"R"}},
       {"numeric roles naming a character variable",
        "",
        "layout overlay",
        "BubblePlot X=X Y=Y Size=C / name=\"B\";SeriesPlot X=X Y=Y / LineThicknessResponse=C name=\"S\";"
        "Histogram X / weight=C freq=N name=\"H\";",
-       {"WARNING: Renderer, BubblePlot B: Size= names the character variable C where a number is needed; the "
-        "plot "
-        "is drawn without it.",
-        "WARNING: Renderer, SeriesPlot S: LineThicknessResponse= names the character variable C where a "
-        "number is "
-        "needed; the plot is drawn without it.",
-        "WARNING: Renderer, Histogram H: Weight= names the character variable C where a number is needed; "
-        "the plot "
-        "is drawn without it."},
+       {"WARNING: Renderer, BubblePlot B: Size= names the character variable C where a number is needed; the plot is drawn without it.",
+        "WARNING: Renderer, SeriesPlot S: LineThicknessResponse= names the character variable C where a number is needed; the plot is drawn without it.",
+        "WARNING: Renderer, Histogram H: Weight= names the character variable C where a number is needed; the plot is drawn without it."},
        {}},
-      {"a sorted group of a column that is missing",
-       "",
-       "layout overlay",
-       "LoessPlot X=X Y=Y / group=eval(sort(Gone, RETAIN=ALL)) name=\"L\";"
-       "LoessPlot X=X Y=Y / group=eval(sort(C, RETAIN=ALL)) name=\"K\";",
-       {"WARNING: Renderer, LoessPlot L: Group= names Gone" + kNotAColumn + "the plot is not drawn."},
-       {"L"}},
-      {"a time axis of a character variable",
-       "",
-       "layout overlay / xaxisopts=(type=time)",
-       "ScatterPlot X=C Y=Y / name=\"S\";",
-       {"NOTE: Renderer, X axis: a time axis cannot show the character variable C of ScatterPlot S; a "
-        "discrete axis is drawn instead."},
-       {}},
-      {"a view range that ends before it starts",
-       "",
-       "layout overlay / xaxisopts=(type=linear linearopts=(viewmin=10 viewmax=1)) "
-       "yaxisopts=(linearopts=(viewmin=1 viewmax=16)) y2axisopts=(logopts=(viewmin=3 viewmax=3))",
-       "ScatterPlot X=X Y=Y / name=\"S\";",
-       {"NOTE: Renderer, X axis: the view range's minimum 10 is above its maximum 1; the range is ignored."},
-       {}},
-      {"a reversed view range of a panel's axis, the missing value leaving one end open",
-       "",
-       "layout datapanel classvars=(C) / rowAxisOpts=(linearOpts=(viewmin=2.5 viewmax=-1)) "
-       "columnAxisOpts=(linearOpts=(viewmin=. viewmax=-1))",
-       "layout prototype;ScatterPlot X=X Y=Y / name=\"S\";endlayout;",
-       {"NOTE: Renderer, Y axis: the view range's minimum 2.5 is above its maximum -1; the range is "
-        "ignored."},
-       {}},
-      {"a log axis of a value that is not positive",
-       "",
-       "layout overlay / yaxisopts=(type=log) xaxisopts=(type=log)",
-       "ScatterPlot X=X Y=N / name=\"S\";",
-       {"NOTE: Renderer, Y axis: a log axis cannot show the value 0 of N in ScatterPlot S; a linear axis is "
-        "drawn instead."},
-       {}},
-      {"the response of a horizontal chart on a secondary log axis",
-       "",
-       "layout overlay / x2axisopts=(type=log) yaxisopts=(type=log)",
-       "BarChartParm X=Y Y=N / orient=horizontal xaxis=x2 name=\"B\";",
-       {"NOTE: Renderer, X2 axis: a log axis cannot show the value 0 of N in BarChartParm B; a linear axis "
-        "is drawn instead."},
-       {}},
-      {"tick values of texts that name a value of the axis's texts",
-       "",
-       "layout overlay / xaxisopts=(type=discrete discreteopts=(tickvaluelist=(\"z\" \"b\")))",
-       "ScatterPlot X=C Y=Y / name=\"S\";",
-       {},
-       {}},
-      {"tick values of numbers on an axis of texts",
-       "",
-       "layout overlay / xaxisopts=(type=discrete discreteopts=(tickvaluelist=(\"1\" \"2\" \"3\")))",
-       "ScatterPlot X=C Y=Y / name=\"S\";",
-       {"WARNING: Renderer, X axis: the tick values \"1\" \"2\" \"3\" name none of the values of the "
-        "character "
-        "variable C that the axis shows; no category is shown."},
-       {}},
-      {"many tick values that name no value, on an undecided axis of texts",
-       "",
-       "layout overlay / x2axisopts=(discreteopts=(tickvaluelist=(\"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" "
-       "\"8\" \"9\" \"10\" \"11\")) linearopts=(tickvaluelist=(1 2 3)))",
-       "ScatterPlot X=C Y=Y / xaxis=x2 name=\"S\";",
-       {"WARNING: Renderer, X2 axis: the tick values \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" \"8\" \"9\" "
-        "\"10\" ... name none of the values of the character variable C that the axis shows; no category is "
-        "shown."},
-       {}},
+      {"a sorted group of a column that is missing", "", "layout overlay", "LoessPlot X=X Y=Y / group=eval(sort(Gone, RETAIN=ALL)) name=\"L\";LoessPlot X=X Y=Y / group=eval(sort(C, RETAIN=ALL)) name=\"K\";", {"WARNING: Renderer, LoessPlot L: Group= names Gone" + kNotAColumn + "the plot is not drawn."}, {"L"}},
+      {"a time axis of a character variable", "", "layout overlay / xaxisopts=(type=time)", "ScatterPlot X=C Y=Y / name=\"S\";", {"NOTE: Renderer, X axis: a time axis cannot show the character variable C of ScatterPlot S; a discrete axis is drawn instead."}, {}},
+      {"a view range that ends before it starts", "", "layout overlay / xaxisopts=(type=linear linearopts=(viewmin=10 viewmax=1)) yaxisopts=(linearopts=(viewmin=1 viewmax=16)) y2axisopts=(logopts=(viewmin=3 viewmax=3))", "ScatterPlot X=X Y=Y / name=\"S\";", {"NOTE: Renderer, X axis: the view range's minimum 10 is above its maximum 1; the range is ignored."}, {}},
+      {"a reversed view range of a panel's axis, the missing value leaving one end open", "", "layout datapanel classvars=(C) / rowAxisOpts=(linearOpts=(viewmin=2.5 viewmax=-1)) columnAxisOpts=(linearOpts=(viewmin=. viewmax=-1))", "layout prototype;ScatterPlot X=X Y=Y / name=\"S\";endlayout;", {"NOTE: Renderer, Y axis: the view range's minimum 2.5 is above its maximum -1; the range is ignored."}, {}},
+      {"a log axis of a value that is not positive", "", "layout overlay / yaxisopts=(type=log) xaxisopts=(type=log)", "ScatterPlot X=X Y=N / name=\"S\";", {"NOTE: Renderer, Y axis: a log axis cannot show the value 0 of N in ScatterPlot S; a linear axis is drawn instead."}, {}},
+      {"the response of a horizontal chart on a secondary log axis", "", "layout overlay / x2axisopts=(type=log) yaxisopts=(type=log)", "BarChartParm X=Y Y=N / orient=horizontal xaxis=x2 name=\"B\";", {"NOTE: Renderer, X2 axis: a log axis cannot show the value 0 of N in BarChartParm B; a linear axis is drawn instead."}, {}},
+      {"tick values of texts that name a value of the axis's texts", "", "layout overlay / xaxisopts=(type=discrete discreteopts=(tickvaluelist=(\"z\" \"b\")))", "ScatterPlot X=C Y=Y / name=\"S\";", {}, {}},
+      {"tick values of numbers on an axis of texts", "", "layout overlay / xaxisopts=(type=discrete discreteopts=(tickvaluelist=(\"1\" \"2\" \"3\")))", "ScatterPlot X=C Y=Y / name=\"S\";", {"WARNING: Renderer, X axis: the tick values \"1\" \"2\" \"3\" name none of the values of the character variable C that the axis shows; no category is shown."}, {}},
+      {"many tick values that name no value, on an undecided axis of texts", "", "layout overlay / x2axisopts=(discreteopts=(tickvaluelist=(\"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" \"8\" \"9\" \"10\" \"11\")) linearopts=(tickvaluelist=(1 2 3)))", "ScatterPlot X=C Y=Y / xaxis=x2 name=\"S\";", {"WARNING: Renderer, X2 axis: the tick values \"1\" \"2\" \"3\" \"4\" \"5\" \"6\" \"7\" \"8\" \"9\" \"10\" ... name none of the values of the character variable C that the axis shows; no category is shown."}, {}},
       // Each value is read as a number, blanks around it allowed: "1.0" is the value 1. The
       // values named are those that are none of X's (1 to 4).
-      {"tick values that are not values of a discrete axis of numbers",
-       "",
-       "layout overlay / xaxisopts=(type=discrete "
-       "discreteopts=(tickvaluelist=(\"1.0\" \" 2\" \"9\" \"x\" \"4\" \"5\")))",
-       "ScatterPlot X=X Y=Y / name=\"S\";",
-       {"WARNING: Renderer, X axis: the tick values \"9\" \"x\" \"5\" match no value of the numeric "
-        "variable X on the discrete axis; they are not shown."},
-       {}},
+      {"tick values that are not values of a discrete axis of numbers", "", "layout overlay / xaxisopts=(type=discrete discreteopts=(tickvaluelist=(\"1.0\" \" 2\" \"9\" \"x\" \"4\" \"5\")))", "ScatterPlot X=X Y=Y / name=\"S\";", {"WARNING: Renderer, X axis: the tick values \"9\" \"x\" \"5\" match no value of the numeric variable X on the discrete axis; they are not shown."}, {}},
       // 16 is no value of X but one of Y, which the second plot draws on the same axis.
-      {"tick values of a discrete axis that two columns of numbers share",
-       "",
-       "layout overlay / xaxisopts=(type=discrete discreteopts=(tickvaluelist=(\"16\" \"1\")))",
-       "ScatterPlot X=X Y=Y / name=\"S\";ScatterPlot X=Y Y=X / name=\"T\";",
-       {},
-       {}},
-      {"tick values of texts on an axis of numbers",
-       "",
-       "layout overlay / yaxisopts=(type=auto discreteopts=(tickvaluelist=(\"young\" \"old\")) "
-       "linearopts=(viewmin=0))",
-       "ScatterPlot X=X Y=Y / name=\"S\";",
-       {"WARNING: Renderer, Y axis: the tick values \"young\" \"old\" are given for a discrete axis, but the "
-        "axis of the numeric variable Y is linear; they are not shown."},
-       {}},
-      {"tick values of numbers for a linear axis of texts",
-       "",
-       "layout overlay / xaxisopts=(linearopts=(tickvaluelist=(1 2)))",
-       "ScatterPlot X=C Y=Y / name=\"S\";",
-       {"WARNING: Renderer, X axis: the tick values 1 2 are given for a linear axis, but the axis of the "
-        "character variable C is discrete; they are not shown."},
-       {}},
-      {"tick values of both kinds, and the category list given at render time",
-       "",
-       "layout overlay / xaxisopts=(discreteopts=(tickvaluelist=(\"1\")) linearopts=(tickvaluelist=(1))) "
-       "x2axisopts=(type=discrete discreteopts=(tickvaluelist=_ref_)) yaxisopts=(type=log "
-       "logopts=(tickvaluelist=(2 4)))",
-       "ScatterPlot X=X Y=Y / name=\"S\";ScatterPlot X=C Y=Y / xaxis=x2 name=\"T\";",
-       {},
-       {}},
+      {"tick values of a discrete axis that two columns of numbers share", "", "layout overlay / xaxisopts=(type=discrete discreteopts=(tickvaluelist=(\"16\" \"1\")))", "ScatterPlot X=X Y=Y / name=\"S\";ScatterPlot X=Y Y=X / name=\"T\";", {}, {}},
+      {"tick values of texts on an axis of numbers", "", "layout overlay / yaxisopts=(type=auto discreteopts=(tickvaluelist=(\"young\" \"old\")) linearopts=(viewmin=0))", "ScatterPlot X=X Y=Y / name=\"S\";", {"WARNING: Renderer, Y axis: the tick values \"young\" \"old\" are given for a discrete axis, but the axis of the numeric variable Y is linear; they are not shown."}, {}},
+      {"tick values of numbers for a linear axis of texts", "", "layout overlay / xaxisopts=(linearopts=(tickvaluelist=(1 2)))", "ScatterPlot X=C Y=Y / name=\"S\";", {"WARNING: Renderer, X axis: the tick values 1 2 are given for a linear axis, but the axis of the character variable C is discrete; they are not shown."}, {}},
+      {"tick values of both kinds, and the category list given at render time", "", "layout overlay / xaxisopts=(discreteopts=(tickvaluelist=(\"1\")) linearopts=(tickvaluelist=(1))) x2axisopts=(type=discrete discreteopts=(tickvaluelist=_ref_)) yaxisopts=(type=log logopts=(tickvaluelist=(2 4)))", "ScatterPlot X=X Y=Y / name=\"S\";ScatterPlot X=C Y=Y / xaxis=x2 name=\"T\";", {}, {}},
       {"a panel layout of a class variable that is missing",
        "",
        "layout datapanel classvars=(C Gone)",
@@ -300,6 +132,7 @@ TEST_F(ReferenceChecks, EveryKindOfFindingNamesTheStatementAndWhatItNames) {
        {"WARNING: Renderer, layout datapanel: classvars= names Gone" + kNotAColumn +
         "the layout is not drawn."},
        {"layout datapanel", "layout prototype", "S"}},
+      // clang-format on
   };
   const emu::render::Table table = small_table();
   for (const CheckCase& c : cases) {

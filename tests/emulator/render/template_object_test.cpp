@@ -47,31 +47,18 @@ TEST_F(TemplateObjectTest, MalformedTextsAreRefusedWithPlaceAndProblem) {
     const char* message;
   };
   const std::vector<Case> cases = {
-      {"unknown statement", "define statgraph g;\nbegingraph;\nFoo;\nendgraph;\nend;",
-       "ERROR: Template vuchart could not be compiled: line 3, column 1: unknown statement keyword \"Foo\". "
-       "The "
-       "text there: \"...raph g; begingraph; Foo; endgraph; end;\"."},
-      {"missing end", "define statgraph g;\nbegingraph;\nendgraph;\n",
-       "ERROR: Template vuchart could not be compiled: line 1, column 1: define statgraph opened here is not "
-       "closed: end; expected before the end of the text. The text there: \"define statgraph g; begingraph; "
-       "endgraph; \"."},
+      // clang-format off
+      {"unknown statement", "define statgraph g;\nbegingraph;\nFoo;\nendgraph;\nend;", "ERROR: Template vuchart could not be compiled: line 3, column 1: unknown statement keyword \"Foo\". The text there: \"...raph g; begingraph; Foo; endgraph; end;\"."},
+      {"missing end", "define statgraph g;\nbegingraph;\nendgraph;\n", "ERROR: Template vuchart could not be compiled: line 1, column 1: define statgraph opened here is not closed: end; expected before the end of the text. The text there: \"define statgraph g; begingraph; endgraph; \"."},
       // A module writes its template on one line the user never sees: the message names the
       // statement and quotes the text around the fault.
       {"a fault far into one line",
        "define statgraph g;begingraph;layout overlay;" + repeated("ReferenceLine y=1;", 16) +
            "ScatterPlot X=a Y=b / bogus=1;endlayout;endgraph;end;",
-       "ERROR: Template vuchart could not be compiled: line 1, column 356, in the statement ScatterPlot: "
-       "\"bogus\" is not an option of ScatterPlot. The text there: \"...atterPlot X=a Y=b / "
-       "bogus=1;endlayout;"
-       "endgraph;end;\"."},
-      {"a fault past accented text",
-       "define statgraph g;begingraph;EntryTitle \"Größe\" halign=middle;endgraph;end;",
-       "ERROR: Template vuchart could not be compiled: line 1, column 57, in the statement EntryTitle: the "
-       "value of halign= in EntryTitle must be one of left center right; found name \"middle\". The text "
-       "there: \"...itle \"Größe\" halign=middle;endgraph;end;\"."},
-      {"empty text", "",
-       "ERROR: Template vuchart could not be compiled: line 1, column 1: empty template: define statgraph "
-       "expected."},
+       "ERROR: Template vuchart could not be compiled: line 1, column 356, in the statement ScatterPlot: \"bogus\" is not an option of ScatterPlot. The text there: \"...atterPlot X=a Y=b / bogus=1;endlayout;endgraph;end;\"."},
+      {"a fault past accented text", "define statgraph g;begingraph;EntryTitle \"Größe\" halign=middle;endgraph;end;", "ERROR: Template vuchart could not be compiled: line 1, column 57, in the statement EntryTitle: the value of halign= in EntryTitle must be one of left center right; found name \"middle\". The text there: \"...itle \"Größe\" halign=middle;endgraph;end;\"."},
+      {"empty text", "", "ERROR: Template vuchart could not be compiled: line 1, column 1: empty template: define statgraph expected."},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

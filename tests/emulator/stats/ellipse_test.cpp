@@ -48,6 +48,7 @@ struct EllipseCase {
 
 TEST(Ellipse, MomentsAndRadiusAgreeWithTheirDefinition) {
   const EllipseCase cases[] = {
+      // clang-format off
       // Means (1, 1), covariance 4/3 I: a = c = sqrt(4/3), b = 0; F(2, 2) at 0.95 is 19, so
       // r^2 = 2 * 3 / 8 * 19 * 5 = 71.25 (checked by hand below as well).
       {"the corners of a square", {0, 2, 0, 2}, {0, 0, 2, 2}, {}, 0.05, false},
@@ -55,25 +56,11 @@ TEST(Ellipse, MomentsAndRadiusAgreeWithTheirDefinition) {
       // F(2, 2) at 0.9 is 9, r^2 = 0.75 * 9.
       {"a tilted cloud, the mean's ellipse at alpha 0.1", {0, 1, 2, 3}, {0, 1, 3, 2}, {}, 0.1, true},
       // As the six rows (0,0) (0,0) (2,0) (0,2) (2,2) (2,2): n = 6, sxx = syy = 1.2, sxy = 0.4.
-      {"frequencies count each row as often as they say",
-       {0, 2, 0, 2},
-       {0, 0, 2, 2},
-       {2, 1, 1, 2},
-       0.05,
-       false},
+      {"frequencies count each row as often as they say", {0, 2, 0, 2}, {0, 0, 2, 2}, {2, 1, 1, 2}, 0.05, false},
       // A frequency below 1 leaves its row out, a fraction is cut to a whole number.
-      {"frequencies cut and rows left out",
-       {0, 2, 0, 2, 9},
-       {0, 0, 2, 2, 9},
-       {2, 1, 1, 2.7, 0.5},
-       0.05,
-       true},
-      {"pairs with a missing value are left out",
-       {0, 2, NaN, 0, 2, 5},
-       {0, 0, 4, 2, 2, NaN},
-       {},
-       0.05,
-       false},
+      {"frequencies cut and rows left out", {0, 2, 0, 2, 9}, {0, 0, 2, 2, 9}, {2, 1, 1, 2.7, 0.5}, 0.05, true},
+      {"pairs with a missing value are left out", {0, 2, NaN, 0, 2, 5}, {0, 0, 4, 2, 2, NaN}, {}, 0.05, false},
+      // clang-format on
   };
   for (const EllipseCase& c : cases) {
     SCOPED_TRACE(c.what);

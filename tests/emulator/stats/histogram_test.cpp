@@ -271,6 +271,7 @@ TEST(Histogram, AValueOnAnEdgeLiesInTheBarItsBoundaryGivesIt) {
   for (int i = 0; i < 100; ++i) ramp.push_back(i * 10.0 / 99);
   const std::vector<double> zeros(53, 0.0);
   const Case cases[] = {
+      // clang-format off
       // 20 bins of 3 from -1.5 (edges -3, 0, 3, ...): 0 lies in [0, 3) among other values and
       // alone, where the bins end with its bar.
       {"shared layout, zeros alone", zeros, request(20, -1.5, 3, B::Lower), {-1.5, 1.5}, {0, 53}},
@@ -291,11 +292,7 @@ TEST(Histogram, AValueOnAnEdgeLiesInTheBarItsBoundaryGivesIt) {
       {"from 4 of width 2, fives and others", {4, 5, 8}, request(3, 4, 2, B::Lower), {4, 6, 8}, {1, 1, 1}},
       // A given count's top edge holds its value in the last bar, alone as among others.
       {"on a given count's top edge", {10, 10}, request(5, 1, 2, B::Lower), {1, 3, 5, 7, 9}, {0, 0, 0, 0, 2}},
-      {"on a given count's top edge among others",
-       {0.5, 10},
-       request(5, 1, 2, B::Lower),
-       {1, 3, 5, 7, 9},
-       {1, 0, 0, 0, 1}},
+      {"on a given count's top edge among others", {0.5, 10}, request(5, 1, 2, B::Lower), {1, 3, 5, 7, 9}, {1, 0, 0, 0, 1}},
       // A given start's first edge holds its value in the first bar under upper.
       {"on a given start's first edge, upper", {0, 3}, request(none, 1, 2, B::Upper), {1, 3}, {1, 1}},
       // A width alone starts with the smallest value's bar and ends with the largest value's.
@@ -310,11 +307,8 @@ TEST(Histogram, AValueOnAnEdgeLiesInTheBarItsBoundaryGivesIt) {
       // The rule's bins pad the largest value; under upper the smallest, 0 on the first edge, gets
       // a bin below them.
       {"automatic", ramp, {}, {0.75, 2.25, 3.75, 5.25, 6.75, 8.25, 9.75}, {15, 15, 15, 15, 15, 15, 10}},
-      {"automatic, upper",
-       ramp,
-       request(none, none, none, B::Upper),
-       {-0.75, 0.75, 2.25, 3.75, 5.25, 6.75, 8.25, 9.75},
-       {1, 14, 15, 15, 15, 15, 15, 10}},
+      {"automatic, upper", ramp, request(none, none, none, B::Upper), {-0.75, 0.75, 2.25, 3.75, 5.25, 6.75, 8.25, 9.75}, {1, 14, 15, 15, 15, 15, 15, 10}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -405,6 +399,7 @@ TEST(Histogram, CountsAddUpToTheValuesOrThereIsNoHistogram) {
   std::vector<double> zero_to_ten;
   for (int i = 0; i <= 10; ++i) zero_to_ten.push_back(i);
   const Case cases[] = {
+      // clang-format off
       // The range overflows: one bin of the lowest value held one of the values.
       {{1e308, -1e308, 0, 1.5e308}, {}, nullptr},
       // Rounded bins would reach past the largest double: bins laid evenly over the range.
@@ -417,13 +412,10 @@ TEST(Histogram, CountsAddUpToTheValuesOrThereIsNoHistogram) {
       // Three bins between them cannot be told apart.
       {{0, step}, {3, std::nullopt, std::nullopt}, "its bins cannot be represented as numbers"},
       {zero_to_ten, {3, 5.5, 1}, "its bins hold 4 of the 11 values"},
-      {{0, 1},
-       {1'000'000'000'000, std::nullopt, std::nullopt},
-       "it would need 1000000000000 bins, more than the 1000000 the renderer draws"},
+      {{0, 1}, {1'000'000'000'000, std::nullopt, std::nullopt}, "it would need 1000000000000 bins, more than the 1000000 the renderer draws"},
       // 1 lies on the edge 10^12 widths up: the bin above it is the last.
-      {{0, 1},
-       {std::nullopt, std::nullopt, 1e-12},
-       "it would need 1000000000001 bins, more than the 1000000 the renderer draws"},
+      {{0, 1}, {std::nullopt, std::nullopt, 1e-12}, "it would need 1000000000001 bins, more than the 1000000 the renderer draws"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.values));

@@ -42,56 +42,18 @@ TEST(DensityOptions, BandwidthConstantAndKernelShape) {
   const emu::RowWeights freq{kDensityFreq, {}};
   const emu::RowWeights both{kDensityFreq, kDensityWeight};
   const Case cases[] = {
-      {"default kernel",
-       none,
-       0.9,
-       S::Normal,
-       1.1441987664827384,
-       {0.08224862633175728, 0.14818618058439884, 0.1391214584175336, 0.07064097925528143}},
-      {"c=0.3",
-       none,
-       0.3,
-       S::Normal,
-       0.38139958882757946,
-       {0.11619231866272127, 0.21311219368158732, 0.12249284113121844, 0.1240115849503095}},
-      {"quadratic",
-       none,
-       0.9,
-       S::Quadratic,
-       1.1441987664827384,
-       {0.08205740175836353, 0.1447690532137763, 0.13898365207631272, 0.0599532963748959}},
-      {"c=2 triangular",
-       none,
-       2.0,
-       S::Triangular,
-       2.5426639255171963,
-       {0.07740444494364414, 0.10977409387154989, 0.1123520221273904, 0.06742329761081553}},
-      {"frequencies",
-       freq,
-       0.9,
-       S::Normal,
-       1.0697341690492739,
-       {0.06672286408925732, 0.1791356209507189, 0.14590517209167486, 0.07333801977031837}},
-      {"frequencies, c=0.3 quadratic",
-       freq,
-       0.3,
-       S::Quadratic,
-       0.35657805634975803,
-       {0.0671882937294327, 0.2763074617913949, 0.06613144122455601, 0.09799333571038371}},
+      // clang-format off
+      {"default kernel", none, 0.9, S::Normal, 1.1441987664827384, {0.08224862633175728, 0.14818618058439884, 0.1391214584175336, 0.07064097925528143}},
+      {"c=0.3", none, 0.3, S::Normal, 0.38139958882757946, {0.11619231866272127, 0.21311219368158732, 0.12249284113121844, 0.1240115849503095}},
+      {"quadratic", none, 0.9, S::Quadratic, 1.1441987664827384, {0.08205740175836353, 0.1447690532137763, 0.13898365207631272, 0.0599532963748959}},
+      {"c=2 triangular", none, 2.0, S::Triangular, 2.5426639255171963, {0.07740444494364414, 0.10977409387154989, 0.1123520221273904, 0.06742329761081553}},
+      {"frequencies", freq, 0.9, S::Normal, 1.0697341690492739, {0.06672286408925732, 0.1791356209507189, 0.14590517209167486, 0.07333801977031837}},
+      {"frequencies, c=0.3 quadratic", freq, 0.3, S::Quadratic, 0.35657805634975803, {0.0671882937294327, 0.2763074617913949, 0.06613144122455601, 0.09799333571038371}},
       // The weighted deviation takes the weights relative to their sum (N = 14, W = 17):
       // sqrt((14 / 13) S / 17) = 2.4395, below the quartiles' spread (plain Python).
-      {"weights, triangular",
-       both,
-       0.9,
-       S::Triangular,
-       1.295152591412727,
-       {0.08204941960913888, 0.1506138409404779, 0.11963723577725811, 0.08954582256003313}},
-      {"weights, c=2",
-       both,
-       2.0,
-       S::Normal,
-       2.8781168698060604,
-       {0.07266189800098428, 0.10014509483134156, 0.1032780043530854, 0.06836386584846431}},
+      {"weights, triangular", both, 0.9, S::Triangular, 1.295152591412727, {0.08204941960913888, 0.1506138409404779, 0.11963723577725811, 0.08954582256003313}},
+      {"weights, c=2", both, 2.0, S::Normal, 2.8781168698060604, {0.07266189800098428, 0.10014509483134156, 0.1032780043530854, 0.06836386584846431}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -165,6 +127,7 @@ TEST(HistogramOptions, BoundaryFrequenciesAndDecimalEdges) {
   };
   using B = emu::BinBoundary;
   const Case cases[] = {
+      // clang-format off
       // Lower: a value on an edge goes to the bin above; the largest stays in the last bin.
       {"lower", values, {6, 0.15, 0.1, 1'000'000, B::Lower}, 6, {1, 1, 2, 1, 1, 2}},
       // Upper: to the bin below; the smallest stays in the first bin.
@@ -172,19 +135,12 @@ TEST(HistogramOptions, BoundaryFrequenciesAndDecimalEdges) {
       // A width alone lays its bins past the values by the boundary, and a decimal edge that
       // rounding puts a hair off a value adds no bin more: under lower from 0.15 (0.1 on the
       // first bin's lower edge) to [0.7, 0.8); under upper from 0.05, (0, 0.1], to (0.6, 0.7].
-      {"width, lower",
-       values,
-       {std::nullopt, std::nullopt, 0.1, 1'000'000, B::Lower},
-       7,
-       {1, 1, 2, 1, 1, 1, 1}},
-      {"width, upper",
-       values,
-       {std::nullopt, std::nullopt, 0.1, 1'000'000, B::Upper},
-       7,
-       {1, 1, 2, 1, 1, 1, 1}},
+      {"width, lower", values, {std::nullopt, std::nullopt, 0.1, 1'000'000, B::Lower}, 7, {1, 1, 2, 1, 1, 1, 1}},
+      {"width, upper", values, {std::nullopt, std::nullopt, 0.1, 1'000'000, B::Upper}, 7, {1, 1, 2, 1, 1, 1, 1}},
       // No value on an inner edge: the boundary changes nothing.
       {"off edges, lower", off_edges, {6, 0.15, 0.1, 1'000'000, B::Lower}, 6, {1, 1, 2, 1, 1, 2}},
       {"off edges, upper", off_edges, {6, 0.15, 0.1, 1'000'000, B::Upper}, 6, {1, 1, 2, 1, 1, 2}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -249,6 +205,7 @@ TEST(BoxOptions, PercentileDefinitionsExtremeAndWhiskerPercentile) {
   };
   const std::optional<double> none;
   const Case cases[] = {
+      // clang-format off
       {"definition 5, the default", {}, {}, 0.7, 2.8, 4.95, 7.4, 9.9, 7.1, {30}, false},
       {"definition 1", {}, {1, false, none}, 0.7, 2.0, 4.4, 6.7, 9.9, 7.1, {30}, false},
       // n p = 2.5 and 7.5: j = 2 is even, j = 7 odd.
@@ -258,66 +215,17 @@ TEST(BoxOptions, PercentileDefinitionsExtremeAndWhiskerPercentile) {
       {"extreme", {}, {5, true, none}, 0.7, 2.8, 4.95, 7.4, 30, 7.1, {}, false},
       // Whiskers at the 10th and 90th percentiles, wherever the values lie.
       {"whisker percentile 10", {}, {5, false, 10.0}, 0.95, 2.8, 4.95, 7.4, 19.95, 7.1, {0.7, 30}, false},
-      {"whisker percentile 10, definition 1",
-       {},
-       {1, false, 10.0},
-       0.7,
-       2.0,
-       4.4,
-       6.7,
-       9.9,
-       7.1,
-       {30},
-       false},
-      {"whisker percentile 10, definition 4",
-       {},
-       {4, false, 10.0},
-       0.75,
-       2.4,
-       4.95,
-       8.025,
-       27.99,
-       7.1,
-       {0.7, 30},
-       false},
+      {"whisker percentile 10, definition 1", {}, {1, false, 10.0}, 0.7, 2.0, 4.4, 6.7, 9.9, 7.1, {30}, false},
+      {"whisker percentile 10, definition 4", {}, {4, false, 10.0}, 0.75, 2.4, 4.95, 8.025, 27.99, 7.1, {0.7, 30}, false},
       {"whisker percentile 0", {}, {5, false, 0.0}, 0.7, 2.8, 4.95, 7.4, 30, 7.1, {}, false},
       // The values repeated by their frequencies: n = 14.
       {"frequencies", {freq, {}}, {}, 0.7, 3.1, 4.95, 7.4, 9.9, 6.621428571428572, {30}, false},
-      {"frequencies, definition 2",
-       {freq, {}},
-       {2, false, none},
-       0.7,
-       3.1,
-       4.4,
-       6.0,
-       9.9,
-       6.621428571428572,
-       {30},
-       false},
+      {"frequencies, definition 2", {freq, {}}, {2, false, none}, 0.7, 3.1, 4.4, 6.0, 9.9, 6.621428571428572, {30}, false},
       {"weights of 1, definition 3", {{}, ones}, {3, false, none}, 0.7, 2.8, 4.4, 7.4, 9.9, 7.1, {30}, false},
       // Weighted values take definition 5's weighted form, and say so.
-      {"weights, definition 3",
-       {{}, weight},
-       {3, false, none},
-       0.7,
-       1.2,
-       4.4,
-       6.0,
-       9.9,
-       4.9361702127659575,
-       {30},
-       true},
-      {"weights, whisker percentile 10",
-       {{}, weight},
-       {5, false, 10.0},
-       1.2,
-       1.2,
-       4.4,
-       6.0,
-       9.9,
-       4.9361702127659575,
-       {0.7, 30},
-       false},
+      {"weights, definition 3", {{}, weight}, {3, false, none}, 0.7, 1.2, 4.4, 6.0, 9.9, 4.9361702127659575, {30}, true},
+      {"weights, whisker percentile 10", {{}, weight}, {5, false, 10.0}, 1.2, 1.2, 4.4, 6.0, 9.9, 4.9361702127659575, {0.7, 30}, false},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -133,23 +133,12 @@ TEST(SummaryEngineRange, StatisticsNearTheEndsOfTheDoubleRange) {
   };
   const double se_tiny = 1e-200 / std::sqrt(3.0);
   const Case cases[] = {
-      {"ThreeValuesOf1e308",
-       {1e308, 1e308, 1e308},
-       {},
-       {3, M, 1e308, 0, 0, 1e308, 1e308, 1e308, 1e308, 1e308},
-       {"sum"}},
+      // clang-format off
+      {"ThreeValuesOf1e308", {1e308, 1e308, 1e308}, {}, {3, M, 1e308, 0, 0, 1e308, 1e308, 1e308, 1e308, 1e308}, {"sum"}},
       // Mean 1.7e308 / 3; deviations 2/3 and -4/3 of 1.7e308: std 1.7e308 sqrt(4/3) is beyond
       // the range, its standard error 1.7e308 * 2/3 is not, the limits are again.
-      {"DeviationBeyondTheRange",
-       {1.7e308, -1.7e308, 1.7e308},
-       {},
-       {3, 1.7e308, 1.7e308 / 3, M, 1.7e308 * 2 / 3, M, M, M, M, 1.7e308},
-       {"standard deviation", "upper confidence limit", "lower confidence limit"}},
-      {"OppositeValues",
-       {1e308, -1e308},
-       {},
-       {2, 0, 0, 1e308 * std::sqrt(2.0), 1e308, M, M, M, M, 0},
-       {"upper confidence limit", "lower confidence limit"}},
+      {"DeviationBeyondTheRange", {1.7e308, -1.7e308, 1.7e308}, {}, {3, 1.7e308, 1.7e308 / 3, M, 1.7e308 * 2 / 3, M, M, M, M, 1.7e308}, {"standard deviation", "upper confidence limit", "lower confidence limit"}},
+      {"OppositeValues", {1e308, -1e308}, {}, {2, 0, 0, 1e308 * std::sqrt(2.0), 1e308, M, M, M, M, 0}, {"upper confidence limit", "lower confidence limit"}},
       // The one-sided lower limit lies in the range although t times the standard error does not.
       {"LimitWithinTheRangeOfAWidthBeyondIt",
        {1e308, 1.7e308},
@@ -166,11 +155,8 @@ TEST(SummaryEngineRange, StatisticsNearTheEndsOfTheDoubleRange) {
        {}},
       // Weighted variance (1e308 + 1e308) / 1 is beyond the range, its root is not; the
       // standard error sqrt(2e308 / 2e308) is 1.
-      {"LargeWeights",
-       {1, 3},
-       {1e308, 1e308},
-       {2, M, 2, std::sqrt(2.0) * 1e154, 1, 2 + kT975df1, 2 - kT975df1, 2 + kT95df1, 2 - kT95df1, 2},
-       {"sum"}},
+      {"LargeWeights", {1, 3}, {1e308, 1e308}, {2, M, 2, std::sqrt(2.0) * 1e154, 1, 2 + kT975df1, 2 - kT975df1, 2 + kT95df1, 2 - kT95df1, 2}, {"sum"}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -154,10 +154,10 @@ TEST(WeightedKernel, MatchesNumpy) {
     std::vector<double> density;
   };
   const Case cases[] = {
+      // clang-format off
       {{kValueFreq, {}}, 0.7469029971503206, {0.13245389505223484, 0.19568539543790275, 0.21973973442195704}},
-      {{kValueFreq, kValueWeight},
-       0.8119593942181403,
-       {0.12670649420460164, 0.164235504233946, 0.2119142117581769}},
+      {{kValueFreq, kValueWeight}, 0.8119593942181403, {0.12670649420460164, 0.164235504233946, 0.2119142117581769}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     const double h = emu::silverman_bandwidth(kValues, c.weights);

@@ -18,54 +18,31 @@ struct Shown {
 
 TEST(LogTextTest, CharactersAReaderCannotSeeAreShownByTheirBytes) {
   const Shown cases[] = {
+      // clang-format off
       {"plain text", "ERROR: line 1: nothing hidden.", "ERROR: line 1: nothing hidden."},
       {"a tab and a delete", "a\tb\x7f", "a\\x09b\\x7f"},
       {"a zero byte", std::string("a\0b", 3), "a\\x00b"},
-      {"a no-break space",
-       "vuchart\xc2\xa0"
-       "data",
-       "vuchart\\xc2\\xa0data"},
-      {"a next-line control (U+0085)",
-       "a\xc2\x85"
-       "b",
-       "a\\xc2\\x85b"},
-      {"a soft hyphen (U+00AD)",
-       "co\xc2\xad"
-       "op",
-       "co\\xc2\\xadop"},
-      {"an en quad and a hair space (U+2000, U+200A)", "\xe2\x80\x80|\xe2\x80\x8a",
-       "\\xe2\\x80\\x80|\\xe2\\x80\\x8a"},
-      {"a zero-width space and joiner (U+200B, U+200D)",
-       "a\xe2\x80\x8b"
-       "b\xe2\x80\x8d",
-       "a\\xe2\\x80\\x8bb\\xe2\\x80\\x8d"},
-      {"a right-to-left mark and override (U+200F, U+202E)", "\xe2\x80\x8f\xe2\x80\xae",
-       "\\xe2\\x80\\x8f\\xe2\\x80\\xae"},
-      {"a narrow no-break space (U+202F)",
-       "1\xe2\x80\xaf"
-       "000",
-       "1\\xe2\\x80\\xaf000"},
-      {"a word joiner (U+2060)",
-       "a\xe2\x81\xa0"
-       "b",
-       "a\\xe2\\x81\\xa0b"},
+      {"a no-break space", "vuchart\xc2\xa0" "data", "vuchart\\xc2\\xa0data"},
+      {"a next-line control (U+0085)", "a\xc2\x85" "b", "a\\xc2\\x85b"},
+      {"a soft hyphen (U+00AD)", "co\xc2\xadop", "co\\xc2\\xadop"},
+      {"an en quad and a hair space (U+2000, U+200A)", "\xe2\x80\x80|\xe2\x80\x8a", "\\xe2\\x80\\x80|\\xe2\\x80\\x8a"},
+      {"a zero-width space and joiner (U+200B, U+200D)", "a\xe2\x80\x8b" "b\xe2\x80\x8d", "a\\xe2\\x80\\x8bb\\xe2\\x80\\x8d"},
+      {"a right-to-left mark and override (U+200F, U+202E)", "\xe2\x80\x8f\xe2\x80\xae", "\\xe2\\x80\\x8f\\xe2\\x80\\xae"},
+      {"a narrow no-break space (U+202F)", "1\xe2\x80\xaf" "000", "1\\xe2\\x80\\xaf000"},
+      {"a word joiner (U+2060)", "a\xe2\x81\xa0" "b", "a\\xe2\\x81\\xa0b"},
       {"an ideographic space (U+3000)", "\xe3\x80\x80", "\\xe3\\x80\\x80"},
       {"a byte-order mark inside a line (U+FEFF)", "x\xef\xbb\xbf", "x\\xef\\xbb\\xbf"},
       {"a tag character (U+E0041)", "\xf3\xa0\x81\x81", "\\xf3\\xa0\\x81\\x81"},
       // Characters that show are kept, also right beside the ranges.
       {"letters and signs", "caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5", "caf\xc3\xa9 \xe2\x82\xac \xe6\x97\xa5"},
       {"an inverted exclamation mark (U+00A1)", "\xc2\xa1", "\xc2\xa1"},
-      {"a hyphen (U+2010) and a per mille sign (U+2030)", "\xe2\x80\x90\xe2\x80\xb0",
-       "\xe2\x80\x90\xe2\x80\xb0"},
+      {"a hyphen (U+2010) and a per mille sign (U+2030)", "\xe2\x80\x90\xe2\x80\xb0", "\xe2\x80\x90\xe2\x80\xb0"},
       // Bytes that are no well-formed character stay as they are.
-      {"a byte that begins nothing",
-       "a\xff"
-       "b",
-       "a\xff"
-       "b"},
+      {"a byte that begins nothing", "a\xff" "b", "a\xff" "b"},
       {"an overlong blank", "\xc0\xa0", "\xc0\xa0"},
       {"a no-break space cut short", "a\xc2", "a\xc2"},
       {"an encoded surrogate", "\xed\xa0\x80", "\xed\xa0\x80"},
+      // clang-format on
   };
   for (const Shown& c : cases) {
     SCOPED_TRACE(c.what);

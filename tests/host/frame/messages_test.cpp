@@ -7,6 +7,9 @@
 
 #include "host/messages.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace {
 
@@ -31,15 +34,14 @@ TEST(Messages, EveryModuleMessageIsInTheCatalogueWithItsArguments) {
   catalogue.load_file(emu::default_catalogue_path());
   std::set<std::pair<int32_t, int32_t>> seen;
   for (const host::MessageSignature& entry : host::kMessageSignatures) {
-    const std::string id = std::to_string(entry.set) + "-" + std::to_string(entry.number);
-    SCOPED_TRACE(id);
+    SCOPED_TRACE(id({entry.set, entry.number}));
     EXPECT_TRUE(seen.insert({entry.set, entry.number}).second) << "listed twice";
     const emu::MessageCatalogue::Entry* found = catalogue.find(entry.set, entry.number);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->signature, entry.arguments);
   }
   for (const host::ExtraArguments& extra : host::kExtraArguments) {
-    SCOPED_TRACE(std::to_string(extra.message.set) + "-" + std::to_string(extra.message.number));
+    SCOPED_TRACE(id(extra.message));
     const std::string_view arguments = host::message_signature(extra.message);
     EXPECT_EQ(extra.arguments.substr(0, arguments.size()), arguments);
   }

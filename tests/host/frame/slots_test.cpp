@@ -7,6 +7,9 @@
 #include "host/services.h"
 #include "host/stub.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace {
 
@@ -64,7 +67,8 @@ TEST(NamedSlots, FailedAllocationIsReportedAndGivesNoBlock) {
   vutest::HostSession session;
   session.host().set_fail_call(3);  // registration, reservation, then the block itself
   EXPECT_EQ(host::create_named_slot(host::step_table(), kSlotName, cleanup_test_block, 32), nullptr);
-  EXPECT_EQ(vutest::message_ids(session.host()), std::vector<std::string>{"205-1"});
+  EXPECT_EQ(vutest::message_ids(session.host()),
+            std::vector<std::string>{id(emu::own_message::out_of_memory)});
 }
 
 TEST(NamedSlots, FailedRegistrationGivesNoBlockAndNoMessage) {

@@ -329,14 +329,11 @@ TEST_F(GraphicsTest, OptionsAfterTheLastTextAreAWarning) {
   };
   const Case cases[] = {
       {"title1 'Heights' color=blue bold",
-       "WARNING: line 4: TITLE1: the options COLOR=, BOLD apply to no text: options apply to the texts that "
-       "follow them."},
+       "WARNING: line 4: TITLE1: the options COLOR=, BOLD apply to no text: options apply to the texts that follow them."},
       {"footnote2 'a' j=left 'b' italic height=2in",
-       "WARNING: line 4: FOOTNOTE2: the options ITALIC, HEIGHT= apply to no text: options apply to the texts "
-       "that follow them."},
+       "WARNING: line 4: FOOTNOTE2: the options ITALIC, HEIGHT= apply to no text: options apply to the texts that follow them."},
       {"note color=red",
-       "WARNING: line 4: NOTE: the options COLOR= apply to no text: options apply to the texts that follow "
-       "them."},
+       "WARNING: line 4: NOTE: the options COLOR= apply to no text: options apply to the texts that follow them."},
       {"title1 color=blue bold 'Heights' j=left 'x'", nullptr},
       {"title3 'plain'", nullptr},
   };

@@ -1,13 +1,13 @@
 // The modules parse their steps through the host services, as `vuhost run` and
 // `vuhost parse` run them.
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 
 #include "emulator/core/all_services.h"
 #include "emulator/core/program.h"
 #include "fixture.h"
+#include "tests/support/file_text.h"
 #include "tests/support/host_session.h"
 
 namespace {
@@ -91,13 +91,6 @@ TEST_F(ModuleParseTest, ParsedStepsLeaveNothingBehind) {
   EXPECT_EQ(result.log.find("SYN: "), std::string::npos) << result.log;
 }
 
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 TEST_F(ModuleParseTest, VuhostParsePrintsTheRecords) {
   std::filesystem::path program = folder_.write("p.vu",
                                                 "proc vuchart data=class;\n"
@@ -107,7 +100,7 @@ TEST_F(ModuleParseTest, VuhostParsePrintsTheRecords) {
   std::filesystem::path out = folder_.path() / "out.txt";
   std::string command = std::string(VU_TEST_VUHOST) + " parse " + program.string() + " --lib " +
                         folder_.path().string() + " > " + out.string() + " 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << read_file(out);
+  EXPECT_EQ(std::system(command.c_str()), 0) << vutest::file_text(out);
   const std::string expected =
       "step 1 VUCHART (line 1)\n"
       "VUCHART\n"
@@ -118,7 +111,7 @@ TEST_F(ModuleParseTest, VuhostParsePrintsTheRecords) {
       "  slot 2 variables (Height)\n"
       "  slot 3 variables (Weight)\n"
       "BY DESCENDING Sex\n";
-  EXPECT_NE(read_file(out).find(expected), std::string::npos) << read_file(out);
+  EXPECT_NE(vutest::file_text(out).find(expected), std::string::npos) << vutest::file_text(out);
 }
 
 TEST_F(ModuleParseTest, VuhostParseFailsOnStatementErrors) {
@@ -131,8 +124,8 @@ TEST_F(ModuleParseTest, VuhostParseFailsOnStatementErrors) {
 TEST_F(ModuleParseTest, VuhostGrammarPrintsTheDescriptor) {
   std::filesystem::path out = folder_.path() / "out.txt";
   std::string command = std::string(VU_TEST_VUHOST) + " grammar orvvucha > " + out.string() + " 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << read_file(out);
-  const std::string text = read_file(out);
+  ASSERT_EQ(std::system(command.c_str()), 0) << vutest::file_text(out);
+  const std::string text = vutest::file_text(out);
   // Format 1; the first nonterminal follows the end-of-input terminal; 19 token classes.
   EXPECT_NE(text.find("format               1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("token classes        19\n"), std::string::npos) << text;

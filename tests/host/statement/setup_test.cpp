@@ -5,6 +5,8 @@
 #include "host/services.h"
 #include "host/status.h"
 
+#include "tests/support/message_id.h"
+
 namespace {
 
 using namespace vutest;
@@ -113,8 +115,9 @@ TEST_P(SetupFailureTest, StepEndsWithoutParsing) {
   EXPECT_EQ(host().return_code(), c.return_code);
   std::vector<std::string> expected_messages;
   // Running out of memory while setting up says so before the step ends.
-  if (c.return_code == host::kReturnNoMemory) expected_messages.push_back("205-1");
-  if (c.registration_message) expected_messages.push_back("129-54");
+  if (c.return_code == host::kReturnNoMemory)
+    expected_messages.push_back(id(emu::own_message::out_of_memory));
+  if (c.registration_message) expected_messages.push_back(id(msg::host::parser_not_registered));
   EXPECT_EQ(message_ids(host()), expected_messages);
   host().set_fail_call(0);
   const emu::StepReport report = session_.end_step();
@@ -159,7 +162,7 @@ TEST_F(SetupTest, ByVariableOrderIsCheckedWhenTheModuleReads) {
       host::slot_read_data_set(host::statement_slot(*host::procedure_statement(control()), 1));
   int groups = 0;
   while (host_view_next_group(input) != 0 && groups < 10) ++groups;
-  EXPECT_EQ(message_ids(host()), std::vector<std::string>{"990-1"});
+  EXPECT_EQ(message_ids(host()), std::vector<std::string>{id(emu::own_message::by_group_out_of_order)});
 }
 
 }  // namespace

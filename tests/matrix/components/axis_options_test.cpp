@@ -32,33 +32,14 @@ const std::string kRowLinear = " type=linear linearopts=( viewmin=_yviewmin_ vie
 TEST_F(AxisOptionsTest, LabelAndGridOfALinearColumnAxis) {
   expect_cases(
       {
-          {"colaxis label=\"Weight (kg)\" grid;",
-           kAxisLinear,
-           false,
-           {},
-           " columnAxisOpts=( display=all altdisplay=all Label=\"Weight (kg)\" type=linear"
-           " linearopts=( viewmin=_xviewmin_ viewmax=_xviewmax_ ) griddisplay=on )"},
+          // clang-format off
+          {"colaxis label=\"Weight (kg)\" grid;", kAxisLinear, false, {}, " columnAxisOpts=( display=all altdisplay=all Label=\"Weight (kg)\" type=linear linearopts=( viewmin=_xviewmin_ viewmax=_xviewmax_ ) griddisplay=on )"},
           // The driver's grid mark on the row axis of a dot chart reads as GRID.
-          {"rowaxis;",
-           kAxisLinear,
-           false,
-           {opt::axis::flag::grid},
-           " rowAxisOpts=( display=all altdisplay=all type=linear linearopts=( viewmin=_yviewmin_ "
-           "viewmax=_yviewmax_ )"
-           " griddisplay=on )"},
-          {"colaxis grid gridattrs=GraphGridLines(color=red thickness=2px pattern=dash);",
-           kAxisLinear,
-           false,
-           {},
-           " columnAxisOpts=( display=all altdisplay=all type=linear linearopts=( viewmin=_xviewmin_ "
-           "viewmax=_xviewmax_ )"
-           " griddisplay=on GridAttrs=GraphGridLines( Color=CXFF0000 Thickness=2px Pattern=20) )"},
+          {"rowaxis;", kAxisLinear, false, {opt::axis::flag::grid}, " rowAxisOpts=( display=all altdisplay=all type=linear linearopts=( viewmin=_yviewmin_ viewmax=_yviewmax_ ) griddisplay=on )"},
+          {"colaxis grid gridattrs=GraphGridLines(color=red thickness=2px pattern=dash);", kAxisLinear, false, {}, " columnAxisOpts=( display=all altdisplay=all type=linear linearopts=( viewmin=_xviewmin_ viewmax=_xviewmax_ ) griddisplay=on GridAttrs=GraphGridLines( Color=CXFF0000 Thickness=2px Pattern=20) )"},
           // Grid attributes without GRID write nothing.
-          {"colaxis gridattrs=(color=red);",
-           kAxisLinear,
-           false,
-           {},
-           " columnAxisOpts=( display=all altdisplay=all" + kColumnLinear},
+          {"colaxis gridattrs=(color=red);", kAxisLinear, false, {}, " columnAxisOpts=( display=all altdisplay=all" + kColumnLinear},
+          // clang-format on
       },
       axis_list);
 }
@@ -66,26 +47,12 @@ TEST_F(AxisOptionsTest, LabelAndGridOfALinearColumnAxis) {
 TEST_F(AxisOptionsTest, ReverseOfTheRowAxisUndoesTheOrderOfHorizontalCharts) {
   expect_cases(
       {
-          {"rowaxis reverse;",
-           kAxisLinear,
-           true,
-           {},
-           " rowAxisOpts=( display=all altdisplay=all" + kRowLinear},
-          {"rowaxis reverse;",
-           kAxisLinear,
-           false,
-           {},
-           " rowAxisOpts=( reverse=true display=all altdisplay=all" + kRowLinear},
-          {"rowaxis;",
-           kAxisLinear,
-           true,
-           {},
-           " rowAxisOpts=( reverse=true display=all altdisplay=all" + kRowLinear},
-          {"colaxis reverse;",
-           kAxisLinear,
-           true,
-           {},
-           " columnAxisOpts=( reverse=true display=all altdisplay=all" + kColumnLinear},
+          // clang-format off
+          {"rowaxis reverse;", kAxisLinear, true, {}, " rowAxisOpts=( display=all altdisplay=all" + kRowLinear},
+          {"rowaxis reverse;", kAxisLinear, false, {}, " rowAxisOpts=( reverse=true display=all altdisplay=all" + kRowLinear},
+          {"rowaxis;", kAxisLinear, true, {}, " rowAxisOpts=( reverse=true display=all altdisplay=all" + kRowLinear},
+          {"colaxis reverse;", kAxisLinear, true, {}, " columnAxisOpts=( reverse=true display=all altdisplay=all" + kColumnLinear},
+          // clang-format on
       },
       axis_list);
 }
@@ -94,6 +61,7 @@ TEST_F(AxisOptionsTest, ShownParts) {
   const std::string none = " columnAxisOpts=( display=none altdisplay=none" + kColumnLinear;
   expect_cases(
       {
+          // clang-format off
           {"colaxis display=(noticks novalues noline nolabel);", kAxisLinear, false, {}, none},
           {"colaxis display=none;", kAxisLinear, false, {}, none},
           {"colaxis display=none alternate;",
@@ -109,11 +77,7 @@ TEST_F(AxisOptionsTest, ShownParts) {
            " columnAxisOpts=( display=( ticks tickvalues line ) altdisplay=( ticks tickvalues line )" +
                kColumnLinear},
           // The label item stays in a list without ticks and values, and the label shows as a blank.
-          {"colaxis display=(noticks novalues nolabel) label=\"Age\";",
-           kAxisLinear,
-           false,
-           {},
-           " columnAxisOpts=( display=( line label ) altdisplay=( line label ) Label=\" \"" + kColumnLinear},
+          {"colaxis display=(noticks novalues nolabel) label=\"Age\";", kAxisLinear, false, {}, " columnAxisOpts=( display=( line label ) altdisplay=( line label ) Label=\" \"" + kColumnLinear},
           {"colaxis display=(nolabel) alternate;",
            kAxisLinear,
            false,
@@ -142,6 +106,7 @@ TEST_F(AxisOptionsTest, ShownParts) {
            {},
            " columnAxisOpts=( display=all altdisplay=all displaysecondary=all altdisplaysecondary=all" +
                kColumnLinear},
+          // clang-format on
       },
       axis_list);
 }
@@ -177,6 +142,7 @@ TEST_F(AxisOptionsTest, ReferenceTicksOnlyWithoutAlternate) {
 TEST_F(AxisOptionsTest, LabelOffsetsStylesAndPositions) {
   expect_cases(
       {
+          // clang-format off
           // The label is user text inside quotes: escaped.
           {"colaxis label='Say \"hi\" & 100%';",
            kAxisLinear,
@@ -187,21 +153,9 @@ TEST_F(AxisOptionsTest, LabelOffsetsStylesAndPositions) {
            "'0022'x} (*ESC*){unicode '0026'x} 100(*ESC*){unicode '0025'x}\"" +
                kColumnLinear},
           // A given offset wins over the driver's offset dynamics.
-          {"colaxis offsetmin=0;",
-           kAxisLinear,
-           false,
-           {opt::mark::offset},
-           " columnAxisOpts=( display=all altdisplay=all offsetmin=0 offsetmax=_offsetmax_" + kColumnLinear},
-          {"colaxis offsetmin=0.05 offsetmax=0.1;",
-           kAxisLinear,
-           false,
-           {},
-           " columnAxisOpts=( display=all altdisplay=all offsetmin=0.05 offsetmax=0.1" + kColumnLinear},
-          {"colaxis labelattrs=(style=italic);",
-           kAxisLinear,
-           false,
-           {},
-           " columnAxisOpts=( display=all altdisplay=all LabelAttrs=( Style=italic)" + kColumnLinear},
+          {"colaxis offsetmin=0;", kAxisLinear, false, {opt::mark::offset}, " columnAxisOpts=( display=all altdisplay=all offsetmin=0 offsetmax=_offsetmax_" + kColumnLinear},
+          {"colaxis offsetmin=0.05 offsetmax=0.1;", kAxisLinear, false, {}, " columnAxisOpts=( display=all altdisplay=all offsetmin=0.05 offsetmax=0.1" + kColumnLinear},
+          {"colaxis labelattrs=(style=italic);", kAxisLinear, false, {}, " columnAxisOpts=( display=all altdisplay=all LabelAttrs=( Style=italic)" + kColumnLinear},
           {"colaxis labelattrs=GraphLabelText(color=red size=12pt family=\"Arial\" weight=bold)"
            " valueattrs=GraphValueText labelpos=left;",
            kAxisLinear,
@@ -216,11 +170,8 @@ TEST_F(AxisOptionsTest, LabelOffsetsStylesAndPositions) {
            {},
            " rowAxisOpts=( display=all altdisplay=all LabelPosition=DataCenter TickValueHAlign=center" +
                kRowLinear},
-          {"rowaxis labelpos=top valueshalign=right;",
-           kAxisLinear,
-           false,
-           {},
-           " rowAxisOpts=( display=all altdisplay=all LabelPosition=Top TickValueHAlign=right" + kRowLinear},
+          {"rowaxis labelpos=top valueshalign=right;", kAxisLinear, false, {}, " rowAxisOpts=( display=all altdisplay=all LabelPosition=Top TickValueHAlign=right" + kRowLinear},
+          // clang-format on
       },
       axis_list);
 }
@@ -228,42 +179,16 @@ TEST_F(AxisOptionsTest, LabelOffsetsStylesAndPositions) {
 TEST_F(AxisOptionsTest, TypeFromTheStatementOrTheRoles) {
   expect_cases(
       {
+          // clang-format off
           // TYPE= wins over the kind the roles recorded, and only its own sub-list follows.
-          {"colaxis type=log;",
-           kAxisDiscrete,
-           false,
-           {},
-           " columnAxisOpts=( display=all altdisplay=all type=log logopts=( viewmin=_xviewmin_ "
-           "viewmax=_xviewmax_ ) )"},
-          {"colaxis;",
-           kAxisTime,
-           false,
-           {},
-           " columnAxisOpts=( display=all altdisplay=all type=time timeopts=( viewmin=_xviewmin_ "
-           "viewmax=_xviewmax_ ) )"},
+          {"colaxis type=log;", kAxisDiscrete, false, {}, " columnAxisOpts=( display=all altdisplay=all type=log logopts=( viewmin=_xviewmin_ viewmax=_xviewmax_ ) )"},
+          {"colaxis;", kAxisTime, false, {}, " columnAxisOpts=( display=all altdisplay=all type=time timeopts=( viewmin=_xviewmin_ viewmax=_xviewmax_ ) )"},
           // Undecided: a discrete and a linear sub-list, each only with content.
-          {"colaxis;",
-           kAxisUnknown,
-           false,
-           {},
-           " columnAxisOpts=( display=all altdisplay=all type=auto discreteopts=( "
-           "TickValueFitPolicy=SplitRotate "
-           ")"
-           " linearopts=( viewmin=_xviewmin_ viewmax=_xviewmax_ ) )"},
-          {"rowaxis;",
-           kAxisUnknown,
-           false,
-           {},
-           " rowAxisOpts=( display=all altdisplay=all type=auto linearopts=( viewmin=_yviewmin_ "
-           "viewmax=_yviewmax_ ) )"},
+          {"colaxis;", kAxisUnknown, false, {}, " columnAxisOpts=( display=all altdisplay=all type=auto discreteopts=( TickValueFitPolicy=SplitRotate ) linearopts=( viewmin=_xviewmin_ viewmax=_xviewmax_ ) )"},
+          {"rowaxis;", kAxisUnknown, false, {}, " rowAxisOpts=( display=all altdisplay=all type=auto linearopts=( viewmin=_yviewmin_ viewmax=_yviewmax_ ) )"},
           // Colour bands turn the grid off.
-          {"colaxis grid colorbands=odd;",
-           kAxisDiscrete,
-           false,
-           {},
-           " columnAxisOpts=( display=all altdisplay=all type=discrete discreteopts=( "
-           "TickValueFitPolicy=SplitRotate"
-           " colorbands=odd ) )"},
+          {"colaxis grid colorbands=odd;", kAxisDiscrete, false, {}, " columnAxisOpts=( display=all altdisplay=all type=discrete discreteopts=( TickValueFitPolicy=SplitRotate colorbands=odd ) )"},
+          // clang-format on
       },
       axis_list);
 }

@@ -5,6 +5,10 @@
 
 #include "component_fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -46,22 +50,17 @@ const std::string kSplitRotate = " TickValueFitPolicy=SplitRotate";
 TEST_F(AxisSublistTest, TickValuesAndTheirViewRange) {
   expect_cases(
       {
-          {"rowaxis values=(0 to 100 by 50) minor;", kAxisLinear, "linear",
-           " linearopts=( tickvaluelist=( 0 50 100 ) viewmin=0 viewmax=100 MinorTicks=true )"},
+          // clang-format off
+          {"rowaxis values=(0 to 100 by 50) minor;", kAxisLinear, "linear", " linearopts=( tickvaluelist=( 0 50 100 ) viewmin=0 viewmax=100 MinorTicks=true )"},
           // Undecided: both sub-lists get the values, quoted in the discrete one; the row axis
           // has no default fit policy.
-          {"rowaxis values=(0 to 100 by 50) minor;", kAxisUnknown, "auto",
-           " discreteopts=( tickvaluelist=( \"0\" \"50\" \"100\" ) )"
-           " linearopts=( tickvaluelist=( 0 50 100 ) viewmin=0 viewmax=100 MinorTicks=true )"},
-          {"colaxis values=(1 2 3) valueshint;", kAxisLinear, "linear",
-           " linearopts=( tickvaluelist=( 1 2 3 )" + kX + " )"},
-          {"colaxis values=(1 2 3) valueshint min=0;", kAxisLinear, "linear",
-           " linearopts=( tickvaluelist=( 1 2 3 ) viewmin=0 viewmax=_xviewmax_ )"},
+          {"rowaxis values=(0 to 100 by 50) minor;", kAxisUnknown, "auto", " discreteopts=( tickvaluelist=( \"0\" \"50\" \"100\" ) ) linearopts=( tickvaluelist=( 0 50 100 ) viewmin=0 viewmax=100 MinorTicks=true )"},
+          {"colaxis values=(1 2 3) valueshint;", kAxisLinear, "linear", " linearopts=( tickvaluelist=( 1 2 3 )" + kX + " )"},
+          {"colaxis values=(1 2 3) valueshint min=0;", kAxisLinear, "linear", " linearopts=( tickvaluelist=( 1 2 3 ) viewmin=0 viewmax=_xviewmax_ )"},
           {"colaxis min=5;", kAxisLinear, "linear", " linearopts=( viewmin=5 viewmax=_xviewmax_ )"},
-          {"colaxis values=(-2.5 10);", kAxisLog, "log",
-           " logopts=( tickvaluelist=( -2.5 10 ) viewmin=-2.5 viewmax=10 )"},
-          {"colaxis values=(3 1 2);", kAxisTime, "time",
-           " timeopts=( tickvaluelist=( 3 1 2 ) viewmin=1 viewmax=3 )"},
+          {"colaxis values=(-2.5 10);", kAxisLog, "log", " logopts=( tickvaluelist=( -2.5 10 ) viewmin=-2.5 viewmax=10 )"},
+          {"colaxis values=(3 1 2);", kAxisTime, "time", " timeopts=( tickvaluelist=( 3 1 2 ) viewmin=1 viewmax=3 )"},
+          // clang-format on
       },
       axis_list);
 }
@@ -73,8 +72,7 @@ TEST_F(AxisSublistTest, TickValuesAndTheirViewRange) {
 TEST_F(AxisSublistTest, TextValuesOnlyOnADiscreteAxis) {
   auto left_out = [](const char* keyword) {
     return std::string("WARNING: The ") + keyword +
-           " statement's VALUES=('A' 'B') lists texts, which only a discrete axis takes, and its axis is not "
-           "discrete; the tick values are left out.";
+           " statement's VALUES=('A' 'B') lists texts, which only a discrete axis takes, and its axis is not discrete; the tick values are left out.";
   };
   struct TextCase {
     SublistCase sublists;
@@ -108,9 +106,9 @@ TEST_F(AxisSublistTest, TextValuesOnlyOnADiscreteAxis) {
 TEST_F(AxisSublistTest, DisplayTextsFollowAnyTickValueList) {
   expect_cases(
       {
+          // clang-format off
           {"colaxis valuesdisplay=(\"one\" \"two\");", kAxisLinear, "linear", " linearopts=(" + kX + " )"},
-          {"colaxis values=(1 2) valuesdisplay=(\"one\" \"two\");", kAxisLinear, "linear",
-           " linearopts=( tickvaluelist=( 1 2 ) viewmin=1 viewmax=2 tickdisplaylist=( \"one\" \"two\") )"},
+          {"colaxis values=(1 2) valuesdisplay=(\"one\" \"two\");", kAxisLinear, "linear", " linearopts=( tickvaluelist=( 1 2 ) viewmin=1 viewmax=2 tickdisplaylist=( \"one\" \"two\") )"},
           {"colaxis values=(\"a\" \"b\") valuesdisplay=(\"A\" \"B\");", kAxisDiscrete, "discrete",
            " discreteopts=( tickvaluelist=( \"a\" \"b\") tickdisplaylist=( \"A\" \"B\")" + kSplitRotate +
                " )"},
@@ -119,10 +117,8 @@ TEST_F(AxisSublistTest, DisplayTextsFollowAnyTickValueList) {
                " ) linearopts=( tickvaluelist=( 1 2 ) viewmin=1 viewmax=2 tickdisplaylist=( \"one\" \"two\") "
                ")"},
           // Display texts are user text inside quotes.
-          {"colaxis values=(1) valuesdisplay=('a \"b\"');", kAxisLinear, "linear",
-           " linearopts=( tickvaluelist=( 1 ) viewmin=1 viewmax=1 tickdisplaylist=( \"a (*ESC*){unicode "
-           "'0022'x}b"
-           "(*ESC*){unicode '0022'x}\") )"},
+          {"colaxis values=(1) valuesdisplay=('a \"b\"');", kAxisLinear, "linear", " linearopts=( tickvaluelist=( 1 ) viewmin=1 viewmax=1 tickdisplaylist=( \"a (*ESC*){unicode '0022'x}b(*ESC*){unicode '0022'x}\") )"},
+          // clang-format on
       },
       axis_list);
 }
@@ -136,7 +132,7 @@ TEST_F(AxisSublistTest, AThousandTickValuesAtMost) {
   expect_cases({{"colaxis values=" + numbers(1001) + ";", kAxisUnknown, "auto",
                  " discreteopts=(" + kSplitRotate + " ) linearopts=(" + kX + " )"}},
                axis_list);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-49"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::too_many_tick_values)});
 }
 
 TEST_F(AxisSublistTest, IntegerThresholdsAndFitPolicy) {
@@ -166,20 +162,18 @@ TEST_F(AxisSublistTest, IntegerThresholdsAndFitPolicy) {
 TEST_F(AxisSublistTest, DiscreteLook) {
   expect_cases(
       {
+          // clang-format off
           {"colaxis colorbands=even colorbandsattrs=(color=red transparency=0.5);", kAxisDiscrete, "discrete",
            " discreteopts=(" + kSplitRotate +
                " colorbands=even colorBandsAttrs=(Color=CXFF0000 Transparency=0.5) )"},
-          {"colaxis colorbandsattrs=GraphBands;", kAxisDiscrete, "discrete",
-           " discreteopts=(" + kSplitRotate + " colorBandsAttrs=GraphBands )"},
-          {"rowaxis splitcharnodrop splitchar=\"|\" splitjustify=center;", kAxisDiscrete, "discrete",
-           " discreteopts=( TickValueSplitCharDrop=false TickValueSplitChar=\"|\" "
-           "TickValueSplitJustify=Center "
-           ")"},
+          {"colaxis colorbandsattrs=GraphBands;", kAxisDiscrete, "discrete", " discreteopts=(" + kSplitRotate + " colorBandsAttrs=GraphBands )"},
+          {"rowaxis splitcharnodrop splitchar=\"|\" splitjustify=center;", kAxisDiscrete, "discrete", " discreteopts=( TickValueSplitCharDrop=false TickValueSplitChar=\"|\" TickValueSplitJustify=Center )"},
           {"colaxis colorbands=odd;", kAxisLinear, "linear", " linearopts=(" + kX + " )"},
           {"colaxis minorgrid;", kAxisDiscrete, "discrete", " discreteopts=(" + kSplitRotate + " )"},
           {"colaxis minorgrid minorgridattrs=(color=red thickness=1px pattern=2);", kAxisLinear, "linear",
            " linearopts=(" + kX +
                " minorgrid=true MinorGridAttrs=( Color=CXFF0000 Thickness=1px Pattern=2) )"},
+          // clang-format on
       },
       axis_list);
 }
@@ -225,7 +219,7 @@ TEST_F(AxisSublistTest, LogBaseAndItsRecord) {
   expect_cases({{"colaxis logbase=3 logvtype=expanded logstyle=linear;", kAxisLog, "log",
                  " logopts=(" + kX + " valuesType=Expanded Base=10 TickIntervalStyle=Linear )"}},
                axis_list);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-10"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::bad_log_base)});
   EXPECT_EQ(state_.log_base_x, 0u);
   expect_cases({{"rowaxis logbase=e logvtype=exponent;", kAxisLog, "log",
                  " logopts=(" + kY + " valuesType=Exponent Base=e )"}},

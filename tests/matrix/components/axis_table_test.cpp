@@ -8,6 +8,10 @@
 #include "host/statement.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -171,16 +175,16 @@ TEST_F(AxisTableTest, StatisticsOfAPlainTable) {
 
   // A plain table shows sums and means only; a character column takes no statistic.
   EXPECT_NE(table("colaxistable Sales / stat=median;").find(" stat=sum"), std::string::npos);
-  EXPECT_EQ(message_ids(), Messages{"854-101"});
+  EXPECT_EQ(message_ids(), Messages{id(msg::chart::axis_table_sum_or_mean)});
   EXPECT_EQ(table("colaxistable Region / stat=median;").find(" stat="), std::string::npos);
-  EXPECT_EQ(message_ids(), Messages{"854-101"});
+  EXPECT_EQ(message_ids(), Messages{id(msg::chart::axis_table_sum_or_mean)});
 }
 
 TEST_F(AxisTableTest, ATableNeedsThePrimaryPlotsVariableOnItsAxis) {
   state_.primary_y_name = nullptr;
   EXPECT_EQ(table("rowaxistable Sales;"), "");
   EXPECT_EQ(result_, 0);
-  EXPECT_EQ(message_ids(), Messages{"854-96"});
+  EXPECT_EQ(message_ids(), Messages{id(msg::chart::axis_table_no_variable)});
   EXPECT_EQ(message_args(0), std::vector<std::string>{"ROW"});
   state_.primary_x_name = nullptr;
   EXPECT_EQ(table("colaxistable Sales;"), "");
@@ -204,7 +208,9 @@ TEST_F(AxisTableTest, ColourAndTextGroups) {
       {"colaxistable Weight / textgroup=Shop;", "labelPosition=min Display"},
   };
   for (const Case& c : cases) EXPECT_NE(table(c.statement).find(c.written), std::string::npos) << c.statement;
-  EXPECT_EQ(message_ids(), (Messages{"854-81", "854-80", "854-109"}));
+  EXPECT_EQ(message_ids(),
+            (Messages{id(msg::chart::attribute_map_conflict), id(msg::chart::unknown_attribute_map_id),
+                      id(msg::chart::text_group_needs_map)}));
   EXPECT_EQ(message_args(0), std::vector<std::string>{"Region"});
   EXPECT_EQ(message_args(1), std::vector<std::string>{"NOPE"});
   host::Value reference;
@@ -221,7 +227,7 @@ TEST_F(AxisTableTest, IdentifiersCountOnlyWithAUsableMapDataSet) {
             std::string::npos);
   EXPECT_EQ(table("colaxistable Sales / textgroup=Shop textgroupid=M1;").find("textGroup"),
             std::string::npos);
-  EXPECT_EQ(message_ids(), Messages{"854-109"});
+  EXPECT_EQ(message_ids(), Messages{id(msg::chart::text_group_needs_map)});
 }
 
 // In a run of summarized vertical charts, numeric values become summary series of their
@@ -234,7 +240,7 @@ TEST_F(AxisTableTest, SummarizedVerticalCharts) {
                    " AxisTable VALUE=_Mean2_Sales_ X=Region / labelPosition=min Display=(Label);"
                    " AxisTable Value=Shop X=Region / labelPosition=min Display=(Label);"));
   EXPECT_EQ(result_, 0);
-  EXPECT_EQ(message_ids(), Messages{"860-111"});
+  EXPECT_EQ(message_ids(), Messages{id(msg::matrix::axis_table_category_counted)});
   EXPECT_EQ(entries(state_.summary_responses), (std::vector<int32_t>{0, kSales}));
   EXPECT_EQ(entries(state_.summary_stats), (std::vector<int32_t>{kFrequency, kMean}));
   EXPECT_EQ(entries(state_.summary_kinds), (std::vector<int32_t>{kOtherSeries, kOtherSeries}));
@@ -265,7 +271,8 @@ TEST_F(AxisTableTest, SummarizedChartsIgnoreTheTablesOwnClassAndAxisRole) {
             margin("bottom opaque=true",
                    " AxisTable VALUE=_Sum1_Cost_ X=Region / labelPosition=min"
                    " Class=Shop classorder=descending Display=(Label);"));
-  EXPECT_EQ(message_ids(), (Messages{"854-99", "854-97"}));
+  EXPECT_EQ(message_ids(), (Messages{id(msg::chart::axis_table_variable_ignored),
+                                     id(msg::chart::axis_table_class_ignored)}));
   EXPECT_EQ(entries(state_.summary_stats), std::vector<int32_t>{kSum});
   EXPECT_EQ(entries(state_.summary_label_flags), std::vector<int32_t>{0});
   // Categories ordered by a response keep the group order out.
@@ -283,7 +290,7 @@ TEST_F(AxisTableTest, SummarizedHorizontalCharts) {
   // A table along the response axis is left out.
   EXPECT_EQ(table("colaxistable Cost;", true, true), "");
   EXPECT_EQ(result_, 0);
-  EXPECT_EQ(message_ids(), Messages{"854-98"});
+  EXPECT_EQ(message_ids(), Messages{id(msg::chart::statement_on_response_axis)});
   EXPECT_EQ(message_args(0), std::vector<std::string>{"COLAXISTABLE"});
   EXPECT_EQ(table("rowaxistable Cost;", true, false), "");
   EXPECT_EQ(message_args(1), std::vector<std::string>{"ROWAXISTABLE"});

@@ -38,9 +38,8 @@ class DefaultAxisOptionsTest : public MatrixComponentTest {
 TEST_F(DefaultAxisOptionsTest, ContinuousAxesTakeTheirViewRange) {
   expect_cases(
       {
-          {"row2 of a continuous run", kMatrixAxisRow2, kDefaultAxisContinuous, nullptr,
-           " row2AxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_y2viewmin_ "
-           "viewmax=_y2viewmax_))"},
+          // clang-format off
+          {"row2 of a continuous run", kMatrixAxisRow2, kDefaultAxisContinuous, nullptr, " row2AxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_y2viewmin_ viewmax=_y2viewmax_))"},
           {"row with offsets and whole numbers", kMatrixAxisRow, kDefaultAxisContinuous,
            [](GraphState& s) {
              s.set_flag(opt::mark::offset);
@@ -48,17 +47,11 @@ TEST_F(DefaultAxisOptionsTest, ContinuousAxesTakeTheirViewRange) {
            },
            " rowAxisOpts=( offsetmin=_offsetmin_ offsetmax=_offsetmax_ display=all altdisplay=all"
            " linearOpts=( viewmin=_yviewmin_ viewmax=_yviewmax_ Integer=true))"},
-          {"column", kMatrixAxisColumn, kDefaultAxisContinuous, nullptr,
-           " columnAxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_xviewmin_ "
-           "viewmax=_xviewmax_))"},
-          {"column2", kMatrixAxisColumn2, kDefaultAxisContinuous, nullptr,
-           " column2AxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_x2viewmin_ "
-           "viewmax=_x2viewmax_))"},
+          {"column", kMatrixAxisColumn, kDefaultAxisContinuous, nullptr, " columnAxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_xviewmin_ viewmax=_xviewmax_))"},
+          {"column2", kMatrixAxisColumn2, kDefaultAxisContinuous, nullptr, " column2AxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_x2viewmin_ viewmax=_x2viewmax_))"},
           // A continuous axis of a run with categories gets the tick list as well.
-          {"column of a run with categories", kMatrixAxisColumn, kDefaultAxisContinuous,
-           [](GraphState& s) { s.category_var2 = kRegion; },
-           " columnAxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_xviewmin_ viewmax=_xviewmax_)"
-           " discreteOpts=(tickValueList=_ticklist_ tickValueListPolicy=Union))"},
+          {"column of a run with categories", kMatrixAxisColumn, kDefaultAxisContinuous, [](GraphState& s) { s.category_var2 = kRegion; }, " columnAxisOpts=( display=all altdisplay=all linearOpts=( viewmin=_xviewmin_ viewmax=_xviewmax_) discreteOpts=(tickValueList=_ticklist_ tickValueListPolicy=Union))"},
+          // clang-format on
       },
       default_options);
 }
@@ -66,13 +59,11 @@ TEST_F(DefaultAxisOptionsTest, ContinuousAxesTakeTheirViewRange) {
 TEST_F(DefaultAxisOptionsTest, DiscreteAxes) {
   expect_cases(
       {
-          {"row", kMatrixAxisRow, kDefaultAxisDiscrete, nullptr,
-           " rowAxisOpts=(type=Discrete reverse=true display=all altdisplay=all)"},
-          {"row of a dot chart", kMatrixAxisRow, kDefaultAxisDiscreteGrid, nullptr,
-           " rowAxisOpts=(type=Discrete griddisplay=on reverse=true display=all altdisplay=all)"},
+          // clang-format off
+          {"row", kMatrixAxisRow, kDefaultAxisDiscrete, nullptr, " rowAxisOpts=(type=Discrete reverse=true display=all altdisplay=all)"},
+          {"row of a dot chart", kMatrixAxisRow, kDefaultAxisDiscreteGrid, nullptr, " rowAxisOpts=(type=Discrete griddisplay=on reverse=true display=all altdisplay=all)"},
           // Grid lines only on the first row axis.
-          {"row2 of a dot chart", kMatrixAxisRow2, kDefaultAxisDiscreteGrid, nullptr,
-           " row2AxisOpts=(type=Discrete reverse=true display=all altdisplay=all)"},
+          {"row2 of a dot chart", kMatrixAxisRow2, kDefaultAxisDiscreteGrid, nullptr, " row2AxisOpts=(type=Discrete reverse=true display=all altdisplay=all)"},
           // The integer bit has no effect on a discrete axis; a discrete column kind from the
           // roles has no effect on a row axis.
           {"row of counts", kMatrixAxisRow, kDefaultAxisDiscrete,
@@ -102,10 +93,8 @@ TEST_F(DefaultAxisOptionsTest, DiscreteAxes) {
            " columnAxisOpts=(type=Discrete discreteOpts=(sortOrder=_InternalData)"
            " discreteopts=(tickvaluefitpolicy=SplitRotate) display=all altdisplay=all"
            " discreteOpts=(tickValueList=_ticklist_ tickValueListPolicy=Union))"},
-          {"column2 from the roles", kMatrixAxisColumn2, kDefaultAxisContinuous,
-           [](GraphState& s) { s.axis_kind_x2 = kAxisDiscrete; },
-           " column2AxisOpts=(type=Discrete discreteopts=(tickvaluefitpolicy=SplitRotate) display=all "
-           "altdisplay=all)"},
+          {"column2 from the roles", kMatrixAxisColumn2, kDefaultAxisContinuous, [](GraphState& s) { s.axis_kind_x2 = kAxisDiscrete; }, " column2AxisOpts=(type=Discrete discreteopts=(tickvaluefitpolicy=SplitRotate) display=all altdisplay=all)"},
+          // clang-format on
       },
       default_options);
 }

@@ -9,6 +9,9 @@
 #include "emulator/dataservices/data_services.h"
 #include "matrix_options.h"
 #include "tests/support/fit_cases.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace vutest {
 namespace {
@@ -95,41 +98,29 @@ class FitPlotTest : public MatrixComponentTest, protected FitCaseRunner {
 TEST_F(FitPlotTest, FitStatementsAndTheirOptions) {
   const std::string scatter = "ScatterPlot X=Sales Y=Cost /;";
   const FitCase cases[] = {
+      // clang-format off
       // A straight line needs only its two ends, unless limits or a higher degree are drawn.
       {"reg x=Sales y=Cost;", scatter +
                                   "RegressionPlot X=Sales Y=Cost / NAME=\"REG\" LegendLabel=\"Regression\""
                                   " Maxpoints=2;"},
       {"reg x=Sales y=Cost / degree=1;", scatter + "RegressionPlot X=Sales Y=Cost / NAME=\"REG\""
                                                    " LegendLabel=\"Regression\" Degree=1 Maxpoints=2;"},
-      {"reg x=Sales y=Cost / degree=2;",
-       scatter + "RegressionPlot X=Sales Y=Cost / NAME=\"REG\" LegendLabel=\"Regression\" Degree=2;"},
-      {"reg x=Sales y=Cost / maxpoints=50;",
-       scatter + "RegressionPlot X=Sales Y=Cost / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=50;"},
+      {"reg x=Sales y=Cost / degree=2;", scatter + "RegressionPlot X=Sales Y=Cost / NAME=\"REG\" LegendLabel=\"Regression\" Degree=2;"},
+      {"reg x=Sales y=Cost / maxpoints=50;", scatter + "RegressionPlot X=Sales Y=Cost / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=50;"},
       {"loess x=Sales y=Cost / smooth=0.5 interpolation=linear reweight=3 degree=2 alpha=0.1;",
        scatter + "LoessPlot X=Sales Y=Cost / Smooth=0.5 NAME=\"LOESS\" LegendLabel=\"Loess, Smooth=0.5\""
                  " Alpha=0.1 Degree=2 Reweight=3 Interpolation=Linear;"},
-      {"loess x=Sales y=Cost / interpolation=cubic;",
-       scatter + "LoessPlot X=Sales Y=Cost / NAME=\"LOESS\" LegendLabel=\"Loess\" Interpolation=Cubic;"},
-      {"pbspline x=Sales y=Cost / nknots=7 smooth=2 degree=3 freq=Day weight=Weight;",
-       "ScatterPlot X=Sales Y=Cost / Freq=eval(ifn(Weight>0,Day,.));PBSplinePlot X=Sales Y=Cost / Smooth=2"
-       " NAME=\"PBSPLINE\" LegendLabel=\"Penalized B-Spline, Smooth=2\" Degree=3 Weight=Weight Freq=Day"
-       " NKnots=7;"},
+      {"loess x=Sales y=Cost / interpolation=cubic;", scatter + "LoessPlot X=Sales Y=Cost / NAME=\"LOESS\" LegendLabel=\"Loess\" Interpolation=Cubic;"},
+      {"pbspline x=Sales y=Cost / nknots=7 smooth=2 degree=3 freq=Day weight=Weight;", "ScatterPlot X=Sales Y=Cost / Freq=eval(ifn(Weight>0,Day,.));PBSplinePlot X=Sales Y=Cost / Smooth=2 NAME=\"PBSPLINE\" LegendLabel=\"Penalized B-Spline, Smooth=2\" Degree=3 Weight=Weight Freq=Day NKnots=7;"},
       // A weight alone counts each observation while it is positive.
-      {"reg x=Sales y=Cost / weight=Weight;",
-       "ScatterPlot X=Sales Y=Cost / Freq=eval(ifn(Weight>0,1,0));RegressionPlot X=Sales Y=Cost / "
-       "NAME=\"REG\""
-       " LegendLabel=\"Regression\" Weight=Weight Maxpoints=2;"},
-      {"reg x=Sales y=Cost / transparency=0.5 lineattrs=GraphData4(thickness=2px pattern=dash color=red);",
-       "ScatterPlot X=Sales Y=Cost / DataTransparency=0.5;RegressionPlot X=Sales Y=Cost / "
-       "DataTransparency=0.5"
-       " Lineattrs=GraphData4( Color=CXFF0000 Pattern=20 Thickness=2px) NAME=\"REG\""
-       " LegendLabel=\"Regression\" Maxpoints=2;"},
+      {"reg x=Sales y=Cost / weight=Weight;", "ScatterPlot X=Sales Y=Cost / Freq=eval(ifn(Weight>0,1,0));RegressionPlot X=Sales Y=Cost / NAME=\"REG\" LegendLabel=\"Regression\" Weight=Weight Maxpoints=2;"},
+      {"reg x=Sales y=Cost / transparency=0.5 lineattrs=GraphData4(thickness=2px pattern=dash color=red);", "ScatterPlot X=Sales Y=Cost / DataTransparency=0.5;RegressionPlot X=Sales Y=Cost / DataTransparency=0.5 Lineattrs=GraphData4( Color=CXFF0000 Pattern=20 Thickness=2px) NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2;"},
       {"reg x=Sales y=Cost / nolegfit;", scatter + "RegressionPlot X=Sales Y=Cost / Maxpoints=2;"},
       {"reg x=Sales y=Cost / name='Fit' legendlabel='A & B';",
        scatter + "RegressionPlot X=Sales Y=Cost / NAME=\"Fit\" LegendLabel=\"A (*ESC*){unicode '0026'x} B\""
                  " Maxpoints=2;"},
-      {"reg x=Sales y=Cost / name='Fit' nomarkers;",
-       "RegressionPlot X=Sales Y=Cost / NAME=\"Fit\" LegendLabel=\"Regression\" Maxpoints=2;"},
+      {"reg x=Sales y=Cost / name='Fit' nomarkers;", "RegressionPlot X=Sales Y=Cost / NAME=\"Fit\" LegendLabel=\"Regression\" Maxpoints=2;"},
+      // clang-format on
   };
   run_cases(cases);
 }
@@ -165,17 +156,12 @@ TEST_F(FitPlotTest, BandDisplayAndAttributes) {
   const std::string cli_tail = "ScatterPlot X=Sales Y=Cost /;RegressionPlot X=Sales Y=Cost / cli=\"B1\";";
   const std::string quiet = " nolegclm nolegcli nolegfit";
   const FitCase cases[] = {
-      {"reg x=Sales y=Cost / clm clmattrs=(nooutline)" + quiet + ";",
-       "ModelBand \"B1\" /  display=( Fill);" + tail},
-      {"reg x=Sales y=Cost / clm clmattrs=(nofill)" + quiet + ";",
-       "ModelBand \"B1\" /  display=( Outline);" + tail},
-      {"reg x=Sales y=Cost / clm clmattrs=(outline fill)" + quiet + ";",
-       "ModelBand \"B1\" /  display=( Outline Fill);" + tail},
-      {"reg x=Sales y=Cost / clm clmattrs=(nooutline nofill)" + quiet + ";",
-       "ModelBand \"B1\" / ;" + tail,
-       {"860-11"}},
-      {"reg x=Sales y=Cost / clm clmattrs=GraphData3" + quiet + ";",
-       "ModelBand \"B1\" /  fillattrs=GraphData3 outlineattrs=GraphData3;" + tail},
+      // clang-format off
+      {"reg x=Sales y=Cost / clm clmattrs=(nooutline)" + quiet + ";", "ModelBand \"B1\" /  display=( Fill);" + tail},
+      {"reg x=Sales y=Cost / clm clmattrs=(nofill)" + quiet + ";", "ModelBand \"B1\" /  display=( Outline);" + tail},
+      {"reg x=Sales y=Cost / clm clmattrs=(outline fill)" + quiet + ";", "ModelBand \"B1\" /  display=( Outline Fill);" + tail},
+      {"reg x=Sales y=Cost / clm clmattrs=(nooutline nofill)" + quiet + ";", "ModelBand \"B1\" / ;" + tail, {id(msg::matrix::nothing_to_draw_display)}},
+      {"reg x=Sales y=Cost / clm clmattrs=GraphData3" + quiet + ";", "ModelBand \"B1\" /  fillattrs=GraphData3 outlineattrs=GraphData3;" + tail},
       {"reg x=Sales y=Cost / clm clmattrs=(clmlineattrs=(thickness=2px pattern=dash color=red)"
        " clmfillattrs=(color=blue transparency=0.3))" +
            quiet + ";",
@@ -184,13 +170,10 @@ TEST_F(FitPlotTest, BandDisplayAndAttributes) {
            tail},
       // The prediction band shows its outline unless told otherwise, and still does when told
       // to show nothing.
-      {"reg x=Sales y=Cost / cli cliattrs=(nooutline nofill)" + quiet + ";",
-       "ModelBand \"B1\" /  display=(outline) OutLineAttrs=GraphPredictionLimits;" + cli_tail,
-       {"860-11"}},
-      {"reg x=Sales y=Cost / cli cliattrs=(fill)" + quiet + ";",
-       "ModelBand \"B1\" /  display=( Fill) OutLineAttrs=GraphPredictionLimits;" + cli_tail},
-      {"reg x=Sales y=Cost / cli cliattrs=(clilineattrs=(color=blue))" + quiet + ";",
-       "ModelBand \"B1\" /  outlineattrs= (color=CX0000FF) display=(outline);" + cli_tail},
+      {"reg x=Sales y=Cost / cli cliattrs=(nooutline nofill)" + quiet + ";", "ModelBand \"B1\" /  display=(outline) OutLineAttrs=GraphPredictionLimits;" + cli_tail, {id(msg::matrix::nothing_to_draw_display)}},
+      {"reg x=Sales y=Cost / cli cliattrs=(fill)" + quiet + ";", "ModelBand \"B1\" /  display=( Fill) OutLineAttrs=GraphPredictionLimits;" + cli_tail},
+      {"reg x=Sales y=Cost / cli cliattrs=(clilineattrs=(color=blue))" + quiet + ";", "ModelBand \"B1\" /  outlineattrs= (color=CX0000FF) display=(outline);" + cli_tail},
+      // clang-format on
   };
   run_cases(cases);
 }
@@ -248,18 +231,14 @@ TEST_F(FitPlotTest, CurveLabels) {
   const std::string line = "LoessPlot X=Sales Y=Cost / NAME=\"LOESS\" LegendLabel=\"Loess\"";
   const std::string scatter = "ScatterPlot X=Sales Y=Cost /;";
   const FitCase cases[] = {
+      // clang-format off
       // Without a text the curve is labelled with the response: its label, else its name.
       {"loess x=Sales y=Cost / curvelabel;", scatter + line + " CurveLabel=\"Cost\";"},
-      {"loess x=Cost y=Sales / curvelabel nomarkers;",
-       "LoessPlot X=Cost Y=Sales / NAME=\"LOESS\" LegendLabel=\"Loess\" CurveLabel=\"Sales in k$\";"},
-      {"loess x=Sales y=Cost / curvelabel='Fit' curvelabelpos=min;",
-       scatter + line + " CurveLabel=\"Fit\" CurveLabelPosition=Min;"},
-      {"loess x=Sales y=Cost / curvelabel curvelabelpos=max;",
-       scatter + line + " CurveLabel=\"Cost\" CurveLabelPosition=Max;"},
-      {"loess x=Sales y=Cost / curvelabel curvelabelpos=start;",
-       scatter + line + " CurveLabel=\"Cost\" CurveLabelPosition=Start;"},
-      {"loess x=Sales y=Cost / curvelabel curvelabelpos=end;",
-       scatter + line + " CurveLabel=\"Cost\" CurveLabelPosition=End;"},
+      {"loess x=Cost y=Sales / curvelabel nomarkers;", "LoessPlot X=Cost Y=Sales / NAME=\"LOESS\" LegendLabel=\"Loess\" CurveLabel=\"Sales in k$\";"},
+      {"loess x=Sales y=Cost / curvelabel='Fit' curvelabelpos=min;", scatter + line + " CurveLabel=\"Fit\" CurveLabelPosition=Min;"},
+      {"loess x=Sales y=Cost / curvelabel curvelabelpos=max;", scatter + line + " CurveLabel=\"Cost\" CurveLabelPosition=Max;"},
+      {"loess x=Sales y=Cost / curvelabel curvelabelpos=start;", scatter + line + " CurveLabel=\"Cost\" CurveLabelPosition=Start;"},
+      {"loess x=Sales y=Cost / curvelabel curvelabelpos=end;", scatter + line + " CurveLabel=\"Cost\" CurveLabelPosition=End;"},
       {"loess x=Sales y=Cost / curvelabel='Fit' curvelabelpos=start splitchar='*' splitjustify=right"
        " splitcharnodrop curvelabelattrs=GraphLabelText(family='Mono' size=8pt color=red weight=bold"
        " style=italic);",
@@ -269,13 +248,10 @@ TEST_F(FitPlotTest, CurveLabels) {
            "Color=CXFF0000"
            " Family=\"Mono\" Size=8pt Weight=bold Style=italic );"},
       // A grouped fit has no one label for its curves, but the label's place is still written.
-      {"loess x=Sales y=Cost / group=Shop curvelabel curvelabelpos=max splitchar='*';",
-       "ScatterPlot X=Sales Y=Cost / Group=Shop;LoessPlot X=Sales Y=Cost / Group=eval(sort(Shop, RETAIN=ALL))"
-       " NAME=\"LOESS\" LegendLabel=\"Loess\" CurveLabelSplit=true CurveLabelSplitChar=\"*\""
-       " CurveLabelPosition=Max;",
-       {"860-29"}},
+      {"loess x=Sales y=Cost / group=Shop curvelabel curvelabelpos=max splitchar='*';", "ScatterPlot X=Sales Y=Cost / Group=Shop;LoessPlot X=Sales Y=Cost / Group=eval(sort(Shop, RETAIN=ALL)) NAME=\"LOESS\" LegendLabel=\"Loess\" CurveLabelSplit=true CurveLabelSplitChar=\"*\" CurveLabelPosition=Max;", {id(msg::matrix::grouped_fit_curve_label)}},
       // SPLITCHAR= without CURVELABEL or DATALABEL splits nothing.
       {"loess x=Sales y=Cost / splitchar='*';", scatter + line + ";"},
+      // clang-format on
   };
   run_cases(cases);
 }
@@ -284,14 +260,13 @@ TEST_F(FitPlotTest, MarkersTipsAndDataLabels) {
   const std::string line =
       "RegressionPlot X=Sales Y=Cost / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2;";
   const FitCase cases[] = {
+      // clang-format off
       {"reg x=Sales y=Cost / tip=(Region Shop) tipformat=(best8. auto);",
        "ScatterPlot X=Sales Y=Cost / rolename=( _tipvar1_=  Region _tipvar2_=  Shop) tip=( _tipvar1_ "
        "_tipvar2_)"
        " tipformat=( _tipvar1_=best8.);" +
            line},
-      {"reg x=Sales y=Cost / tip=(Region) tipformat=(best8 comma9.);",
-       "ScatterPlot X=Sales Y=Cost / rolename=( _tipvar1_=  Region) tip=( _tipvar1_);" + line,
-       {"860-88"}},
+      {"reg x=Sales y=Cost / tip=(Region) tipformat=(best8 comma9.);", "ScatterPlot X=Sales Y=Cost / rolename=( _tipvar1_=  Region) tip=( _tipvar1_);" + line, {id(msg::matrix::bad_data_tip_item)}},
       // Formats beyond the tip variables are not read.
       {"reg x=Sales y=Cost / tip=(Region) tipformat=(best8. comma9.);",
        "ScatterPlot X=Sales Y=Cost / rolename=( _tipvar1_=  Region) tip=( _tipvar1_) tipformat=( "
@@ -302,7 +277,7 @@ TEST_F(FitPlotTest, MarkersTipsAndDataLabels) {
        "_tipvar2_)"
        " tiplabel=( _tipvar1_=\"Where\");" +
            line,
-       {"860-88"}},
+       {id(msg::matrix::bad_data_tip_item)}},
       {"reg x=Sales y=Cost / tipformat=(best8.);", "ScatterPlot X=Sales Y=Cost /;" + line},
       {"reg x=Sales y=Cost / datalabel;", "ScatterPlot X=Sales Y=Cost / DataLabel=Cost;" + line},
       // The label's text attributes come first, the size before the family.
@@ -317,21 +292,15 @@ TEST_F(FitPlotTest, MarkersTipsAndDataLabels) {
        " DataLabelSplitChar=\"/\" DataLabelSplitCharDrop=false DataLabelSplitJustify=Center"
        " dataLabelPosition=TopRight;" +
            line,
-       {"860-91"}},
+       {id(msg::matrix::split_labels_top_right)}},
       {"reg x=Sales y=Cost / datalabel splitchar='/' datalabelpos=top;",
        "ScatterPlot X=Sales Y=Cost / DataLabel=Cost DataLabelSplit=true DataLabelSplitChar=\"/\""
        " dataLabelPosition=Top;" +
            line},
-      {"reg x=Sales y=Cost / jitter transparency=0.2 markerattrs=(symbol=circle size=5px color=blue)"
-       " filledoutlinedmarkers markerfillattrs=(color=red) markeroutlineattrs=GraphData1(thickness=2);",
-       "ScatterPlot X=Sales Y=Cost / jitter=auto DataTransparency=0.2 Markerattrs=( Color=CX0000FF "
-       "Symbol=circle"
-       " Size=5px) filledOutlinedMarkers=true MarkerFillattrs=(Color=CXFF0000)"
-       " MarkerOutlineattrs=GraphData1( Thickness=2);RegressionPlot X=Sales Y=Cost / DataTransparency=0.2"
-       " NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2;"},
+      {"reg x=Sales y=Cost / jitter transparency=0.2 markerattrs=(symbol=circle size=5px color=blue) filledoutlinedmarkers markerfillattrs=(color=red) markeroutlineattrs=GraphData1(thickness=2);", "ScatterPlot X=Sales Y=Cost / jitter=auto DataTransparency=0.2 Markerattrs=( Color=CX0000FF Symbol=circle Size=5px) filledOutlinedMarkers=true MarkerFillattrs=(Color=CXFF0000) MarkerOutlineattrs=GraphData1( Thickness=2);RegressionPlot X=Sales Y=Cost / DataTransparency=0.2 NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2;"},
       // Without FILLEDOUTLINEDMARKERS the fill and outline of markers are not written.
-      {"reg x=Sales y=Cost / markerfillattrs=(color=red) markeroutlineattrs=(thickness=2);",
-       "ScatterPlot X=Sales Y=Cost /;" + line},
+      {"reg x=Sales y=Cost / markerfillattrs=(color=red) markeroutlineattrs=(thickness=2);", "ScatterPlot X=Sales Y=Cost /;" + line},
+      // clang-format on
   };
   run_cases(cases);
 }
@@ -364,7 +333,7 @@ TEST_F(FitPlotTest, ARoleThatFailsEndsTheWriter) {
     parse_all(c.statement);
     EXPECT_EQ(fit(), c.expected);
     EXPECT_EQ(result_, 1);
-    EXPECT_EQ(messages(), Messages{"860-12"});
+    EXPECT_EQ(messages(), Messages{id(msg::matrix::role_needs_number)});
     EXPECT_EQ(state_.style_index, 1);
   }
 }
@@ -431,7 +400,7 @@ TEST_F(FitPlotTest, OneGroupVariableForAllGroupedFits) {
                        "Confidence Limits\";ScatterPlot X=Sales Y=Cost /;RegressionPlot X=Sales Y=Cost /"
                        " NAME=\"REG1\" LegendLabel=\"Regression\" clm=\"B1\";");
   EXPECT_EQ(message_args(0), std::vector<std::string>{"REG"});
-  EXPECT_EQ(messages(), Messages{"860-63"});
+  EXPECT_EQ(messages(), Messages{id(msg::matrix::fit_group_differs)});
   EXPECT_EQ(owner("REG1"), "<Empty>");
   EXPECT_EQ(owner("MODELBAND"), "<Empty>");
   EXPECT_EQ(state_.fit_group_var, static_cast<uint32_t>(kShop));
@@ -476,7 +445,7 @@ TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
   EXPECT_EQ(fit(),
             "ScatterPlot X=Sales Y=Cost / Group=Shop;RegressionPlot X=Sales Y=Cost / Group=Shop"
             " Maxpoints=2;");
-  EXPECT_EQ(messages(), Messages{"860-73"});
+  EXPECT_EQ(messages(), Messages{id(msg::matrix::unknown_attribute_map_id)});
 
   // A group already mapped with another identifier: both statements say so and group plainly.
   fresh_names();
@@ -490,7 +459,8 @@ TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
   EXPECT_EQ(fit(),
             "ScatterPlot X=Sales Y=Cost / Group=Shop;RegressionPlot X=Sales Y=Cost / Group=Shop"
             " Maxpoints=2;");
-  EXPECT_EQ(messages(), (Messages{"860-74", "860-74"}));
+  EXPECT_EQ(messages(),
+            (Messages{id(msg::matrix::attribute_map_conflict), id(msg::matrix::attribute_map_conflict)}));
 
   // Without a usable DATTRMAP data set the identifier does not count.
   fresh_names();

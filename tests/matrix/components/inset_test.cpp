@@ -6,6 +6,10 @@
 #include "component_fixture.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -40,27 +44,21 @@ TEST_F(InsetTest, PlacementAndLook) {
     std::string written;
   };
   const Case cases[] = {
-      {"inset Sales Cost / position=sw;",
-       " inset=(Sales Cost ) insetOpts=( dataScheme=matched halign=left valign=bottom)"},
-      {"inset Sales / position=top;",
-       " inset=(Sales ) insetOpts=( dataScheme=matched halign=center valign=top)"},
-      {"inset Sales / position=e;",
-       " inset=(Sales ) insetOpts=( dataScheme=matched halign=right valign=center)"},
+      // clang-format off
+      {"inset Sales Cost / position=sw;", " inset=(Sales Cost ) insetOpts=( dataScheme=matched halign=left valign=bottom)"},
+      {"inset Sales / position=top;", " inset=(Sales ) insetOpts=( dataScheme=matched halign=center valign=top)"},
+      {"inset Sales / position=e;", " inset=(Sales ) insetOpts=( dataScheme=matched halign=right valign=center)"},
       // A background colour makes the inset opaque.
       {"inset Sales / backcolor=red;", " inset=(Sales ) insetOpts=( dataScheme=matched" + kAutoAlign +
                                            " BackgroundColor=CXFF0000 opaque=true)"},
-      {"inset Sales / position=nw title='Shops' separator=':' titleattrs=(weight=bold)"
-       " textattrs=GraphValueText(size=7pt) opaque nolabel noborder;",
-       " inset=(Sales ) insetOpts=( dataScheme=matched halign=left valign=top Title=\"Shops\" separator=\":\""
-       " TitleAttrs=( Weight=bold) TextAttrs=GraphValueText( Size=7pt) opaque=true contentDisplay=VALUE"
-       " Border=false)"},
-      {"inset Sales / border noborder;",
-       " inset=(Sales ) insetOpts=( dataScheme=matched" + kAutoAlign + " Border=true)"},
+      {"inset Sales / position=nw title='Shops' separator=':' titleattrs=(weight=bold) textattrs=GraphValueText(size=7pt) opaque nolabel noborder;", " inset=(Sales ) insetOpts=( dataScheme=matched halign=left valign=top Title=\"Shops\" separator=\":\" TitleAttrs=( Weight=bold) TextAttrs=GraphValueText( Size=7pt) opaque=true contentDisplay=VALUE Border=false)"},
+      {"inset Sales / border noborder;", " inset=(Sales ) insetOpts=( dataScheme=matched" + kAutoAlign + " Border=true)"},
       // Title and separator are user text inside quotes: escaped.
       {"inset Sales / title='50% \"off\"' separator='\"';",
        " inset=(Sales ) insetOpts=( dataScheme=matched" + kAutoAlign +
            " Title=\"50(*ESC*){unicode '0025'x} (*ESC*){unicode '0022'x}off(*ESC*){unicode '0022'x}\""
            " separator=\"(*ESC*){unicode '0022'x}\")"},
+      // clang-format on
   };
   for (const Case& c : cases) EXPECT_EQ(inset(c.statement), c.written) << c.statement;
 }
@@ -95,7 +93,7 @@ TEST_F(InsetTest, NoVariableIsReported) {
                                  host::Stream& out) { return matrix_write_inset(s, g, out); }),
             "");
   EXPECT_EQ(result_, 0);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-182"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::inset_names_no_variable)});
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 
 #include "component_fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -67,7 +71,7 @@ TEST_F(LegendTest, DiscreteLegendLook) {
   EXPECT_EQ(discrete("discretelegend / fillaspect=golden;"),
             "DiscreteLegend \"A\" / itemsize=( fillAspectRatio=golden);");
   EXPECT_EQ(discrete("discretelegend / fillaspect=-1;"), "DiscreteLegend \"A\" / itemsize=();");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-181"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::fill_aspect_not_positive)});
   EXPECT_EQ(discrete("discretelegend / linelength=20px fillheight=2cm scale=1.5 fillaspect=0.5;"),
             "DiscreteLegend \"A\" / itemsize=( linelength=20px fillHeight=2cm heightScale=1.5 "
             "fillAspectRatio=0.5);");

@@ -6,6 +6,10 @@
 #include "component_fixture.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -74,16 +78,16 @@ struct Case {
 
 TEST_F(LineTest, ReferenceLinesAtValuesAndAtAColumn) {
   const Case cases[] = {
+      // clang-format off
       {"refline 10 20;", "ReferenceLine y=10 / clip=true;ReferenceLine y=20 / clip=true;", {}},
       {"refline 5 / axis=x;", "ReferenceLine x=5 / clip=true;", {}},
       {"refline 5 / axis=y;", "ReferenceLine y=5 / clip=true;", {}},
       // A position is data: it is written at its full length, not rounded to six digits.
-      {"refline (1234567.5, -0.25);",
-       "ReferenceLine y=1234567.5 / clip=true;ReferenceLine y=-0.25 / clip=true;",
-       {}},
+      {"refline (1234567.5, -0.25);", "ReferenceLine y=1234567.5 / clip=true;ReferenceLine y=-0.25 / clip=true;", {}},
       {"refline 'A' 'B';", "ReferenceLine y= \"A\" / clip=true;ReferenceLine y= \"B\" / clip=true;", {}},
       {"refline Sales / axis=x;", "ReferenceLine X=Sales / clip=true;", {}},
       {"refline Cost;", "ReferenceLine Y=Cost / clip=true;", {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     EXPECT_EQ(reference(c.statement), c.written) << c.statement;
@@ -96,53 +100,30 @@ TEST_F(LineTest, ReferenceLinesAtValuesAndAtAColumn) {
 
 TEST_F(LineTest, ReferenceLineLabels) {
   const Case cases[] = {
+      // clang-format off
       {"refline 'A' / axis=x label;", "ReferenceLine x= \"A\" / clip=true CURVELABEL=\"A\";", {}},
       {"refline 1.5 / label;", "ReferenceLine y=1.5 / clip=true CURVELABEL=\"1.5\";", {}},
-      {"refline 1 2 3 / label=('one' 'two');",
-       "ReferenceLine y=1 / clip=true CURVELABEL=\"one\";ReferenceLine y=2 / clip=true CURVELABEL=\"two\";"
-       "ReferenceLine y=3 / clip=true CURVELABEL=\"\";",
-       {}},
+      {"refline 1 2 3 / label=('one' 'two');", "ReferenceLine y=1 / clip=true CURVELABEL=\"one\";ReferenceLine y=2 / clip=true CURVELABEL=\"two\";ReferenceLine y=3 / clip=true CURVELABEL=\"\";", {}},
       // A label column cannot label literal positions: one message, the positions label.
-      {"refline 1 2 / label=Cost;",
-       "ReferenceLine y=1 / clip=true CURVELABEL=\"1\";ReferenceLine y=2 / clip=true CURVELABEL=\"2\";",
-       {"860-87"}},
-      {"refline 'P' 'Q' / label=Cost;",
-       "ReferenceLine y= \"P\" / clip=true CURVELABEL=\"P\";ReferenceLine y= \"Q\" / clip=true "
-       "CURVELABEL=\"Q\";",
-       {"860-87"}},
+      {"refline 1 2 / label=Cost;", "ReferenceLine y=1 / clip=true CURVELABEL=\"1\";ReferenceLine y=2 / clip=true CURVELABEL=\"2\";", {id(msg::matrix::label_variable_at_values)}},
+      {"refline 'P' 'Q' / label=Cost;", "ReferenceLine y= \"P\" / clip=true CURVELABEL=\"P\";ReferenceLine y= \"Q\" / clip=true CURVELABEL=\"Q\";", {id(msg::matrix::label_variable_at_values)}},
       {"refline 4 / label='Goal 50% & \"more\"';",
        "ReferenceLine y=4 / clip=true CURVELABEL=\"Goal 50(*ESC*){unicode '0025'x} " + kAmpersand + " " +
            kQuote + "more" + kQuote + "\";",
        {}},
       {"refline Sales / label;", "ReferenceLine Y=Sales / clip=true CURVELABEL=Sales;", {}},
       {"refline Sales / label='Target';", "ReferenceLine Y=Sales / clip=true CURVELABEL=\"Target\";", {}},
-      {"refline Sales / label=('First' 'Second');",
-       "ReferenceLine Y=Sales / clip=true CURVELABEL=\"First\";",
-       {}},
+      {"refline Sales / label=('First' 'Second');", "ReferenceLine Y=Sales / clip=true CURVELABEL=\"First\";", {}},
       {"refline Sales / label=Region;", "ReferenceLine Y=Sales / clip=true CURVELABEL=Region;", {}},
       // The split options are written with or without a label.
-      {"refline 4 / splitchar='*' splitcharnodrop splitjustify=right;",
-       "ReferenceLine y=4 / clip=true CurveLabelSplit=true CurveLabelSplitChar=\"*\""
-       " CurveLabelSplitCharDrop=false CurveLabelSplitJustify=Right;",
-       {}},
-      {"refline 4 / label labelpos=auto;",
-       "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelPosition=Auto;",
-       {}},
-      {"refline 4 / label labelpos=min;",
-       "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelPosition=Min;",
-       {}},
-      {"refline 4 / label labelpos=max;",
-       "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelPosition=Max;",
-       {}},
+      {"refline 4 / splitchar='*' splitcharnodrop splitjustify=right;", "ReferenceLine y=4 / clip=true CurveLabelSplit=true CurveLabelSplitChar=\"*\" CurveLabelSplitCharDrop=false CurveLabelSplitJustify=Right;", {}},
+      {"refline 4 / label labelpos=auto;", "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelPosition=Auto;", {}},
+      {"refline 4 / label labelpos=min;", "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelPosition=Min;", {}},
+      {"refline 4 / label labelpos=max;", "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelPosition=Max;", {}},
       // The label's text attributes: colour, family, size, weight, style.
-      {"refline 4 / label labelattrs=GraphLabelText(style=italic weight=bold size=7pt family='Mono' "
-       "color=red);",
-       "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelAttrs=GraphLabelText( Color=CXFF0000"
-       " Family=\"Mono\" Size=7pt Weight=bold Style=italic );",
-       {}},
-      {"refline 4 / labelattrs=GraphDataText;",
-       "ReferenceLine y=4 / clip=true CurveLabelAttrs=GraphDataText;",
-       {}},
+      {"refline 4 / label labelattrs=GraphLabelText(style=italic weight=bold size=7pt family='Mono' color=red);", "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelAttrs=GraphLabelText( Color=CXFF0000 Family=\"Mono\" Size=7pt Weight=bold Style=italic );", {}},
+      {"refline 4 / labelattrs=GraphDataText;", "ReferenceLine y=4 / clip=true CurveLabelAttrs=GraphDataText;", {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     host_.messages().clear();
@@ -167,19 +148,17 @@ TEST_F(LineTest, ReferenceLineOptionsInTheirOrder) {
 
 TEST_F(LineTest, ReferenceLineNamesAndLineStyles) {
   const Case cases[] = {
-      {"refline 1 / name='r';",
-       "ReferenceLine y=1 / clip=true NAME=\"r\" LegendLabel=\"Reference Line\";",
-       {}},
+      // clang-format off
+      {"refline 1 / name='r';", "ReferenceLine y=1 / clip=true NAME=\"r\" LegendLabel=\"Reference Line\";", {}},
       {"refline 1 / legendlabel='Mean';", "ReferenceLine y=1 / clip=true LegendLabel=\"Mean\";", {}},
       {"refline 1 / lineattrs=GraphFit;", "ReferenceLine y=1 / clip=true Lineattrs=GraphFit;", {}},
       {"refline 1 / lineattrs=(pattern=dash);", "ReferenceLine y=1 / clip=true Lineattrs=( Pattern=20);", {}},
       // The thickness is written at its full length (no 8-character field).
-      {"refline 1 / lineattrs=(thickness=0.000123456in);",
-       "ReferenceLine y=1 / clip=true Lineattrs=( Thickness=0.000123456in);",
-       {}},
+      {"refline 1 / lineattrs=(thickness=0.000123456in);", "ReferenceLine y=1 / clip=true Lineattrs=( Thickness=0.000123456in);", {}},
       {"refline 1 / dataskin=none;", "ReferenceLine y=1 / clip=true dataskin=none;", {}},
       {"refline 1 / dataskin=matte;", "ReferenceLine y=1 / clip=true dataskin=matte;", {}},
       {"refline 1 / discreteoffset=0.5;", "ReferenceLine y=1 / discreteOffset=0.5 clip=true;", {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     EXPECT_EQ(reference(c.statement), c.written) << c.statement;
@@ -227,7 +206,7 @@ TEST_F(LineTest, LabelColumnsAreRecordedOnce) {
 TEST_F(LineTest, AnOffsetOutsideHalfACategoryStopsTheStatement) {
   EXPECT_EQ(reference("refline 1 2 / discreteoffset=0.7;"), "ReferenceLine y=1 /");
   EXPECT_EQ(result_, 1);
-  EXPECT_EQ(message_ids(), Messages{"860-71"});
+  EXPECT_EQ(message_ids(), Messages{id(msg::matrix::discrete_offset_range)});
   EXPECT_EQ(reference("refline 1 / discreteoffset=-0.5;"),
             "ReferenceLine y=1 / discreteOffset=-0.5 clip=true;");
   EXPECT_EQ(result_, 0);
@@ -262,6 +241,7 @@ TEST_F(LineTest, ReferenceLinesWithoutValuesWriteNothing) {
 
 TEST_F(LineTest, DropLines) {
   const Case cases[] = {
+      // clang-format off
       {"dropline x=5 y=10;", "Dropline X=5 Y=10 / clip=true;", {}},
       {"dropline x=5 y=10 / noclip;", "Dropline X=5 Y=10 / clip=false;", {}},
       {"dropline x=0.000123456 y=1234567.5;", "Dropline X=0.000123456 Y=1234567.5 / clip=true;", {}},
@@ -271,20 +251,13 @@ TEST_F(LineTest, DropLines) {
       {"dropline x=1 y=2 / dataskin=pressed;", "Dropline X=1 Y=2 / clip=true DataSkin=pressed;", {}},
       {"dropline x=1 y=2 / label='Peak';", "Dropline X=1 Y=2 / clip=true Label=\"Peak\";", {}},
       {"dropline x=1 y=2 / label=Region;", "Dropline X=1 Y=2 / clip=true Label=Region;", {}},
-      {"dropline x=1 y=2 / labelattrs=(style=italic);",
-       "Dropline X=1 Y=2 / clip=true LabelAttrs=( Style=italic );",
-       {}},
-      {"dropline x=1 y=2 / labelattrs=GraphLabelText;",
-       "Dropline X=1 Y=2 / clip=true LabelAttrs=GraphLabelText;",
-       {}},
-      {"dropline x=1 y=2 / legendlabel='A&B';",
-       "Dropline X=1 Y=2 / clip=true LegendLabel=\"A" + kAmpersand + "B\";",
-       {}},
+      {"dropline x=1 y=2 / labelattrs=(style=italic);", "Dropline X=1 Y=2 / clip=true LabelAttrs=( Style=italic );", {}},
+      {"dropline x=1 y=2 / labelattrs=GraphLabelText;", "Dropline X=1 Y=2 / clip=true LabelAttrs=GraphLabelText;", {}},
+      {"dropline x=1 y=2 / legendlabel='A&B';", "Dropline X=1 Y=2 / clip=true LegendLabel=\"A" + kAmpersand + "B\";", {}},
       {"dropline x=1 y=2 / lineattrs=GraphFit;", "Dropline X=1 Y=2 / clip=true Lineattrs=GraphFit;", {}},
-      {"dropline x=1 y=2 / lineattrs=(thickness=0.000123456in);",
-       "Dropline X=1 Y=2 / clip=true Lineattrs=( Thickness=0.000123456in );",
-       {}},
+      {"dropline x=1 y=2 / lineattrs=(thickness=0.000123456in);", "Dropline X=1 Y=2 / clip=true Lineattrs=( Thickness=0.000123456in );", {}},
       {"dropline x=1 y=2 / discreteoffset=-0.5;", "Dropline X=1 Y=2 / clip=true DiscreteOffset=-0.5;", {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     EXPECT_EQ(drop(c.statement), c.written) << c.statement;
@@ -316,7 +289,7 @@ TEST_F(LineTest, DropLineOptionsInTheirOrder) {
 TEST_F(LineTest, DropLineFailures) {
   EXPECT_EQ(drop("dropline x=1 y=2 / discreteoffset=0.6 dropto=x;"), "Dropline X=1 Y=2 / clip=true");
   EXPECT_EQ(result_, 1);
-  EXPECT_EQ(message_ids(), Messages{"854-67"});
+  EXPECT_EQ(message_ids(), Messages{id(msg::chart::discrete_offset_range)});
 
   const StatementNode* statement = parse("dropline x=Sales y=Cost;");
   ASSERT_NE(statement, nullptr);

@@ -15,7 +15,10 @@
 #include "matrix/heatmap_bin_sizes.h"
 #include "template/data/render_binding.h"
 #include "tests/matrix/data/matrix_fixture.h"
+#include "tests/support/message_id.h"
 #include "tests/support/render_data.h"
+
+using vutest::id;
 
 namespace matrixtest {
 namespace {
@@ -170,7 +173,7 @@ TEST_F(ComputedReadBackTest, SharedBinsWithoutAnyHistogramValueStopWithMessage9)
   extents_.reset();
   ASSERT_TRUE(run(kShareAll).ok());
   EXPECT_EQ(count_, 0);
-  EXPECT_EQ(message_count("860-9"), 1);
+  EXPECT_EQ(message_count(id(msg::matrix::no_histogram_value)), 1);
   EXPECT_TRUE(cell_tables().empty());
 }
 
@@ -180,7 +183,7 @@ TEST_F(ComputedReadBackTest, MoreBinsThanTheHostAllowsStopWithMessage107) {
       1e21;  // the rule's bin count for so many values exceeds the host's limit
   ASSERT_TRUE(run(kShareAll).ok());
   EXPECT_EQ(count_, 0);
-  EXPECT_EQ(message_count("860-107"), 1);
+  EXPECT_EQ(message_count(id(msg::matrix::too_many_shared_bins)), 1);
 }
 
 TEST_F(ComputedReadBackTest, FitLimitsWidenTheResponseRange) {
@@ -413,7 +416,7 @@ TEST_F(ComputedReadBackTest, PropertiesOfOutlierPositionsBecomeColumnsOfTheirOwn
 
 struct RegistryCase {
   int32_t mode;
-  const char* message;
+  std::string message;
 };
 
 class NoRegistryTest : public ComputedReadBackTest, public ::testing::WithParamInterface<RegistryCase> {};
@@ -433,11 +436,12 @@ TEST_P(NoRegistryTest, StopsWithTheMessageOfTheMode) {
   EXPECT_TRUE(cell_tables().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, NoRegistryTest,
-                         ::testing::Values(RegistryCase{kShareNone, "860-44"},
-                                           RegistryCase{kShareFits, "860-44"},
-                                           RegistryCase{kShareColumn, "860-43"},
-                                           RegistryCase{kShareAll, "860-43"}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, NoRegistryTest,
+    ::testing::Values(RegistryCase{kShareNone, id(msg::matrix::readback_failed)},
+                      RegistryCase{kShareFits, id(msg::matrix::readback_failed)},
+                      RegistryCase{kShareColumn, id(msg::matrix::shared_bins_readback_failed)},
+                      RegistryCase{kShareAll, id(msg::matrix::shared_bins_readback_failed)}));
 
 TEST_F(ComputedReadBackTest, HeatMapSizesWithoutTheOutputRegistryStayZeroWithMessage44) {
   set_up(two_panels(3, 3), "HeatMap X=X Y=Y / name=\"H\";");
@@ -450,7 +454,7 @@ TEST_F(ComputedReadBackTest, HeatMapSizesWithoutTheOutputRegistryStayZeroWithMes
   ASSERT_TRUE(status.ok());
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
-  EXPECT_EQ(message_count("860-44"), 1);
+  EXPECT_EQ(message_count(id(msg::matrix::readback_failed)), 1);
 }
 
 TEST(ComputedReadBackNames, PrefixesOutlierLabelAndHeatMapColumns) {

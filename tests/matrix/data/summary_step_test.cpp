@@ -8,7 +8,10 @@
 #include "matrix/summary_step.h"
 #include "template/data/summary_entries.h"
 #include "tests/matrix/data/matrix_fixture.h"
+#include "tests/support/message_id.h"
 #include "tests/support/render_data.h"
+
+using vutest::id;
 
 namespace matrixtest {
 namespace {
@@ -88,17 +91,22 @@ struct LevelCase {
   bool grouped;
   std::vector<std::vector<double>> shares;  // per cell, per row
   int32_t decimals;
-  const char* message;  // issued once, or null
+  std::string message;  // issued once, or empty
 };
 
 TEST_F(MatrixSummaryTest, PercentLevelsTakeTheirTotalsPerGraphCellAndGroup) {
   const LevelCase cases[] = {
-      {"GRAPH", 1, false, {{0.2, 0.1}, {0.1, 0.6}}, 1, nullptr},
+      {"GRAPH", 1, false, {{0.2, 0.1}, {0.1, 0.6}}, 1, ""},
       // Without BY split tables the BY level is the graph's.
-      {"BY", 2, false, {{0.2, 0.1}, {0.1, 0.6}}, 1, "860-82"},
-      {"CELL", 3, false, {{2.0 / 3, 1.0 / 3}, {1.0 / 7, 6.0 / 7}}, 1, nullptr},
-      {"GROUP", 4, true, {{0.5, 0.5, 1}, {1, 0.5, 0.5}}, 1, nullptr},
-      {"GROUP without group", 4, false, {{0.2, 0.1}, {0.1, 0.6}}, 1, "860-83"},
+      {"BY", 2, false, {{0.2, 0.1}, {0.1, 0.6}}, 1, id(msg::matrix::by_percent_needs_by)},
+      {"CELL", 3, false, {{2.0 / 3, 1.0 / 3}, {1.0 / 7, 6.0 / 7}}, 1, ""},
+      {"GROUP", 4, true, {{0.5, 0.5, 1}, {1, 0.5, 0.5}}, 1, ""},
+      {"GROUP without group",
+       4,
+       false,
+       {{0.2, 0.1}, {0.1, 0.6}},
+       1,
+       id(msg::matrix::group_percent_needs_group)},
   };
   for (const LevelCase& c : cases) {
     SCOPED_TRACE(c.label);
@@ -122,7 +130,7 @@ TEST_F(MatrixSummaryTest, PercentLevelsTakeTheirTotalsPerGraphCellAndGroup) {
     EXPECT_EQ(t[0].names.back(), "_FREQUENCY_");
     EXPECT_EQ(t[0].formats[t[0].names.size() - 2], "percentn");
     EXPECT_EQ(state_.pct_decimals, c.decimals);
-    if (c.message != nullptr) {
+    if (!c.message.empty()) {
       EXPECT_EQ(message_count(c.message), 1);
       EXPECT_EQ(state_.pct_level, 1);
     }
@@ -175,9 +183,9 @@ TEST_F(MatrixSummaryTest, FreqWeightAlphaAndStackedLimitWarnings) {
   plot("V", kStatMean, kSummaryLine, 1, 0.05);
   plot("V", kStatMean, kSummaryLine, 1, 0.1);
   ASSERT_TRUE(run().ok());
-  EXPECT_EQ(message_count("860-58"), 1);
-  EXPECT_EQ(message_count("860-59"), 1);
-  EXPECT_EQ(message_count("860-51"), 1);
+  EXPECT_EQ(message_count(id(msg::matrix::freq_for_all_charts)), 1);
+  EXPECT_EQ(message_count(id(msg::matrix::weight_for_all_charts)), 1);
+  EXPECT_EQ(message_count(id(msg::matrix::one_alpha)), 1);
   const std::vector<PublishedTable> t = tables();
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].labels[3], "Upper Limit");
@@ -194,7 +202,7 @@ TEST_F(MatrixSummaryTest, ALimitSpecOfAGroupedBarGetsItsLimitColumns) {
   state_.group_display = 1;
   plot("V", kStatMean, kSummaryBar, 1);
   ASSERT_TRUE(run().ok());
-  EXPECT_EQ(message_count("860-26"), 0);
+  EXPECT_EQ(message_count(id(msg::matrix::limits_on_stacked_bars)), 0);
   const std::vector<PublishedTable> t = tables();
   ASSERT_EQ(t.size(), 1u);
   EXPECT_EQ(t[0].names,
@@ -236,7 +244,8 @@ TEST_F(MatrixSummaryTest, FailedPercentPassEndsTheStepWithItsStatusPassedUp) {
       set_up();
       const size_t log_before = host().log_lines().size();
       // The report of a failed host call: 39-131 names the call, 39-130 gives the status alone.
-      const long reported_before = message_count("39-130") + message_count("39-131");
+      const long reported_before = message_count(id(emu::own_message::call_failed_status)) +
+                                   message_count(id(emu::own_message::call_on_object_failed));
       host().set_fail_call(n);
       count_ = -1;
       const host::Status status = run();
@@ -252,7 +261,9 @@ TEST_F(MatrixSummaryTest, FailedPercentPassEndsTheStepWithItsStatusPassedUp) {
       EXPECT_EQ(count_, 0);
       EXPECT_TRUE(results().empty());
       EXPECT_TRUE(tables().empty());
-      EXPECT_EQ(message_count("39-130") + message_count("39-131") - reported_before, 0);
+      EXPECT_EQ(message_count(id(emu::own_message::call_failed_status)) +
+                    message_count(id(emu::own_message::call_on_object_failed)) - reported_before,
+                0);
     }
     EXPECT_TRUE(percent_run_seen);
     next_step("after");

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "tests/matrix/driver/step_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace matrix_test {
 namespace {
@@ -72,9 +75,8 @@ TEST_F(AssemblyTest, LegendsOnEachSide) {
     std::string after_plots;   // its right column, bottom row and end
   };
   const Case cases[] = {
-      {"discretelegend / position=left; discretelegend / position=right;",
-       "layout gridded / columns=3 columngutter=5;" + kPlaceholder + kPlaceholder + kPlaceholder + kLegend,
-       kLegend + "endlayout;"},
+      // clang-format off
+      {"discretelegend / position=left; discretelegend / position=right;", "layout gridded / columns=3 columngutter=5;" + kPlaceholder + kPlaceholder + kPlaceholder + kLegend, kLegend + "endlayout;"},
       {"discretelegend / position=top;", "layout gridded / rowgutter=5;" + kLegend, "endlayout;"},
       {"discretelegend;", "layout gridded / rowgutter=5;", kLegend + "endlayout;"},
       {"discretelegend / position=top; discretelegend / position=top; discretelegend / position=left;",
@@ -85,9 +87,8 @@ TEST_F(AssemblyTest, LegendsOnEachSide) {
        "layout gridded / columns=2 columngutter=5;layout gridded / rowgutter=5;" + kLegend + kLegend +
            "endlayout;",
        "endlayout;"},
-      {"discretelegend / position=right; discretelegend / position=bottom;",
-       "layout gridded / columns=2 rowgutter=5 columngutter=5;",
-       kLegend + kLegend + kPlaceholder + "endlayout;"},
+      {"discretelegend / position=right; discretelegend / position=bottom;", "layout gridded / columns=2 rowgutter=5 columngutter=5;", kLegend + kLegend + kPlaceholder + "endlayout;"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.legends);
@@ -173,35 +174,19 @@ TEST_F(AssemblyTest, StyleAttributesPadAndAspect) {
     Messages messages;
   };
   const Case cases[] = {
+      // clang-format off
       {"pad=(left=5 top=1cm)", "", " pad=( left=5 top=1cm)", " wallDisplay=(fill outline)", {}},
       {"pad=5px", "", " pad=5px", " wallDisplay=(fill outline)", {}},
       {"aspect=0.75", "", "", " wallDisplay=(fill outline) aspectRatio=0.75", {}},
-      {"aspect=0", "", "", " wallDisplay=(fill outline)", {"860-104"}},
-      {"",
-       "styleattrs datacolors=(red \"blue\") datacontrastcolors=(black) datalinepatterns=(4 dash) "
-       "backcolor=white wallcolor=red;",
-       " dataColors=( CXFF0000 CX0000FF ) dataContrastColors=( CX000000 ) dataLinePatterns=( 4 20 ) "
-       "BackgroundColor=CXFFFFFF",
-       " wallDisplay=(fill outline) WallColor=CXFF0000",
-       {}},
+      {"aspect=0", "", "", " wallDisplay=(fill outline)", {id(msg::matrix::aspect_not_positive)}},
+      {"", "styleattrs datacolors=(red \"blue\") datacontrastcolors=(black) datalinepatterns=(4 dash) backcolor=white wallcolor=red;", " dataColors=( CXFF0000 CX0000FF ) dataContrastColors=( CX000000 ) dataLinePatterns=( 4 20 ) BackgroundColor=CXFFFFFF", " wallDisplay=(fill outline) WallColor=CXFF0000", {}},
       // Only the first STYLEATTRS statement counts.
-      {"",
-       "styleattrs datacolors=(red); styleattrs datacolors=(blue) wallcolor=red;",
-       " dataColors=( CXFF0000 )",
-       " wallDisplay=(fill outline)",
-       {}},
+      {"", "styleattrs datacolors=(red); styleattrs datacolors=(blue) wallcolor=red;", " dataColors=( CXFF0000 )", " wallDisplay=(fill outline)", {}},
       // Items written bare must be plain names.
-      {"",
-       "styleattrs datasymbols=(circle \"x) y\") datafillpatterns=(L1 \"X5;\");",
-       " dataSymbols=( circle ) dataFillPatterns=( L1 )",
-       " wallDisplay=(fill outline)",
-       {"860-150", "860-150"}},
+      {"", "styleattrs datasymbols=(circle \"x) y\") datafillpatterns=(L1 \"X5;\");", " dataSymbols=( circle ) dataFillPatterns=( L1 )", " wallDisplay=(fill outline)", {id(msg::matrix::not_a_plain_name), id(msg::matrix::not_a_plain_name)}},
       // A name that begins with a digit is no plain name of the template language either.
-      {"",
-       "styleattrs datasymbols=(\"2x\" circle) datafillpatterns=(\"1L\" L1);",
-       " dataSymbols=( circle ) dataFillPatterns=( L1 )",
-       " wallDisplay=(fill outline)",
-       {"860-150", "860-150"}},
+      {"", "styleattrs datasymbols=(\"2x\" circle) datafillpatterns=(\"1L\" L1);", " dataSymbols=( circle ) dataFillPatterns=( L1 )", " wallDisplay=(fill outline)", {id(msg::matrix::not_a_plain_name), id(msg::matrix::not_a_plain_name)}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options + c.statements);

@@ -98,8 +98,7 @@ TEST_F(ComputedPlotsTest, FitOptionsAndWeightsMatchTheIndependentFigures) {
     std::optional<vutest::ExpectRenderWarnings> expected;
     if (!limits) {
       expected.emplace(std::vector<std::string>{
-          "WARNING: Renderer, RegressionPlot REG (panel cell p=u): its limits are missing: the fit leaves "
-          "too few error degrees of freedom."});
+          "WARNING: Renderer, RegressionPlot REG (panel cell p=u): its limits are missing: the fit leaves too few error degrees of freedom."});
     }
     const emu::StepOutcome outcome =
         run(std::string("proc vumatrix data=fits; panelby p; ") + c.statement + "; run;");

@@ -20,16 +20,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-class ComputedRunTest : public MatrixStepTest {
- protected:
-  std::vector<Json> records(const std::string& action, const std::string& template_name) const {
-    std::vector<Json> out;
-    for (Json& record : vu::test::read_render_records(out_dir / "step1.renders.jsonl"))
-      if (record.at("action") == action && record.at("template") == template_name)
-        out.push_back(std::move(record));
-    return out;
-  }
-};
+class ComputedRunTest : public MatrixStepTest {};
 
 // The index of the first column whose name begins and ends so.
 size_t column_of(const Json& record, const std::string& begins, const std::string& ends) {

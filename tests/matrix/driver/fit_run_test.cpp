@@ -12,7 +12,10 @@
 
 #include "tests/matrix/driver/step_fixture.h"
 #include "tests/support/band_names.h"
+#include "tests/support/message_id.h"
 #include "tests/support/silent_failure.h"
+
+using vutest::id;
 
 namespace matrix_test {
 namespace {
@@ -116,23 +119,15 @@ TEST_F(FitRunTest, FitsThroughFewRowsDrawTheirCurvesInEveryCell) {
     std::function<double(double)> second_cell;  // null: not checked
   };
   const Case cases[] = {
-      {"reg x=Height y=Weight / degree=2",
-       "REGRESSION_REG",
-       false,
-       {"WARNING: Renderer, RegressionPlot REG (panel cell P=1): its distinct X values determine a "
-        "polynomial of "
-        "degree 1 at most; that polynomial is drawn instead of one of degree 2."},
-       parabola},
+      // clang-format off
+      {"reg x=Height y=Weight / degree=2", "REGRESSION_REG", false, {"WARNING: Renderer, RegressionPlot REG (panel cell P=1): its distinct X values determine a polynomial of degree 1 at most; that polynomial is drawn instead of one of degree 2."}, parabola},
       {"pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm",
        "PBSPLINE_PBSPLINE",
        true,
-       {"WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=1): its limits are missing: the fit leaves "
-        "too "
-        "few error degrees of freedom.",
-        "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=2): its limits are missing: the fit leaves "
-        "too "
-        "few error degrees of freedom."},
+       {"WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=1): its limits are missing: the fit leaves too few error degrees of freedom.",
+        "WARNING: Renderer, PBSplinePlot PBSPLINE (panel cell P=2): its limits are missing: the fit leaves too few error degrees of freedom."},
        nullptr},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -181,16 +176,18 @@ TEST_F(FitRunTest, FitsThroughFewRowsDrawTheirCurvesInEveryCell) {
 }
 
 TEST_F(FitRunTest, ARefusedRoleStopsTheRun) {
-  expect_stop("proc vumatrix data=a; panelby g; reg x=x y=y / freq=h; run;", {"860-12"});
-  expect_stop("proc vumatrix data=a; panelby g; loess x=x y=y / weight=h; run;", {"860-12"});
+  expect_stop("proc vumatrix data=a; panelby g; reg x=x y=y / freq=h; run;",
+              {id(msg::matrix::role_needs_number)});
+  expect_stop("proc vumatrix data=a; panelby g; loess x=x y=y / weight=h; run;",
+              {id(msg::matrix::role_needs_number)});
 }
 
 TEST_F(FitRunTest, AnotherGroupVariableIsDroppedWithAWarning) {
   const std::string text = compiled_template(
       "proc vumatrix data=a; panelby g; reg x=x y=y / group=h nomarkers; loess x=x y=y / group=g nomarkers; "
       "run;",
-      {"860-63"});
-  EXPECT_EQ(message_args("860-63"), std::vector<std::string>{"LOESS"});
+      {id(msg::matrix::fit_group_differs)});
+  EXPECT_EQ(message_args(id(msg::matrix::fit_group_differs)), std::vector<std::string>{"LOESS"});
   EXPECT_NE(text.find("LoessPlot X=x Y=y / LineAttrs=GraphFit2 NAME=\"LOESS\""), std::string::npos) << text;
 }
 
@@ -226,11 +223,10 @@ TEST_F(FitRunTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
     met = logged("injected failure of call " + std::to_string(n) + " (data-set attribute)");
     met = met && outcome.return_code == 0;
     if (!met) continue;
-    ASSERT_EQ(module_messages(), Messages{"860-185"});
+    ASSERT_EQ(module_messages(), Messages{id(msg::matrix::sort_order_unknown)});
     EXPECT_EQ(
         host.messages().front().text,
-        "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted "
-        "before they are fitted.");
+        "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted before they are fitted.");
     EXPECT_NE(template_text().find(" Group=eval(sort(g, RETAIN=ALL)) "), std::string::npos)
         << template_text();
   }

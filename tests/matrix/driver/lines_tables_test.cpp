@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "tests/matrix/driver/step_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace matrix_test {
 namespace {
@@ -157,7 +160,7 @@ TEST_F(LinesAndTablesTest, TablesOfSummarizedChartsShowSummaryColumns) {
   const std::string text = compiled_template(
       "proc vumatrix data=a; panelby h / columns=2 rows=1; vbar g / response=y;"
       " colaxistable g y x / stat=mean; rowaxistable y; run;",
-      {"860-111", "854-98"});
+      {id(msg::matrix::axis_table_category_counted), id(msg::chart::statement_on_response_axis)});
   // The bar chart is series 1; the table's category counts (series 2) and its means follow.
   expect_ends_with(text,
                    "InnerMargin / align=bottom opaque=true; "
@@ -166,7 +169,8 @@ TEST_F(LinesAndTablesTest, TablesOfSummarizedChartsShowSummaryColumns) {
                    " AxisTable VALUE=_Mean4_x_ X=g / labelPosition=min Display=(Label);"
                    " EndInnerMargin;" +
                        kEnd);
-  EXPECT_EQ(message_args("854-98"), std::vector<std::string>{"ROWAXISTABLE"});
+  EXPECT_EQ(message_args(id(msg::chart::statement_on_response_axis)),
+            std::vector<std::string>{"ROWAXISTABLE"});
 }
 
 // The summary tables carry the columns of the lines; a column that several lines name is
@@ -188,22 +192,25 @@ TEST_F(LinesAndTablesTest, ColumnsOfLinesAreCarriedOnceIntoTheSummaryTables) {
 
 TEST_F(LinesAndTablesTest, ProblemsOfTheStatementsEndTheRun) {
   // One wording wherever the offset is checked, whichever message number says it.
-  const std::pair<const char*, const char*> offsets[] = {
-      {"proc vumatrix data=a; panelby g; scatter x=x y=y; refline 1 / discreteoffset=0.75; run;", "860-71"},
+  const std::pair<const char*, std::string> offsets[] = {
+      {"proc vumatrix data=a; panelby g; scatter x=x y=y; refline 1 / discreteoffset=0.75; run;",
+       id(msg::matrix::discrete_offset_range)},
       {"proc vumatrix data=a; panelby g; scatter x=x y=y; dropline x=1 y=2 / discreteoffset=-1; run;",
-       "854-67"},
-      {"proc vumatrix data=a; panelby g; scatter x=x y=y / discreteoffset=0.6; run;", "860-71"},
+       id(msg::chart::discrete_offset_range)},
+      {"proc vumatrix data=a; panelby g; scatter x=x y=y / discreteoffset=0.6; run;",
+       id(msg::matrix::discrete_offset_range)},
   };
-  for (const auto& [program, id] : offsets) {
-    expect_stop(program, {id});
+  for (const auto& [program, message] : offsets) {
+    expect_stop(program, {message});
     ASSERT_FALSE(host.messages().empty());
     EXPECT_EQ(host.messages().back().text, "ERROR: DISCRETEOFFSET= must be from -0.5 to 0.5.") << program;
   }
   // A table the run cannot show is only left out.
   const std::string text =
-      compiled_template("proc vumatrix data=a; panelby g; histogram y; rowaxistable x; run;", {"854-96"});
+      compiled_template("proc vumatrix data=a; panelby g; histogram y; rowaxistable x; run;",
+                        {id(msg::chart::axis_table_no_variable)});
   EXPECT_EQ(text.find("AxisTable"), std::string::npos);
-  EXPECT_EQ(message_args("854-96"), std::vector<std::string>{"ROW"});
+  EXPECT_EQ(message_args(id(msg::chart::axis_table_no_variable)), std::vector<std::string>{"ROW"});
 }
 
 }  // namespace

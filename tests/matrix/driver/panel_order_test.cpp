@@ -40,13 +40,6 @@ struct OrderCase {
 
 class PanelOrderTest : public MatrixStepTest, public ::testing::WithParamInterface<OrderCase> {
  protected:
-  std::vector<Json> records(const std::string& action, const std::string& template_name) const {
-    std::vector<Json> out;
-    for (Json& record : vu::test::read_render_records(out_dir / "step1.renders.jsonl"))
-      if (record.at("action") == action && record.at("template") == template_name)
-        out.push_back(std::move(record));
-    return out;
-  }
   // The symbols of a record's rows, each once.
   static std::set<std::string> symbols(const Json& record) {
     const Json& columns = record.at("columns");

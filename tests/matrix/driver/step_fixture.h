@@ -12,6 +12,7 @@
 #include "emulator/core/program.h"
 #include "tests/support/host_session.h"
 #include "tests/support/library_steps.h"
+#include "tests/support/render_records.h"
 
 namespace matrix_test {
 
@@ -25,6 +26,11 @@ class MatrixStepTest : public vutest::TemplateStepTest {
   Messages module_messages() { return vutest::module_messages(host); }
   // Arguments of the first message with this id.
   std::vector<std::string> message_args(const std::string& id) { return vutest::message_args(host, id); }
+  // The render records of the step's run with this action and template.
+  std::vector<nlohmann::json> records(const std::string& action, const std::string& template_name) const {
+    return vu::test::with_action(vu::test::read_render_records(out_dir / "step1.renders.jsonl"), action,
+                                 template_name);
+  }
 };
 
 }  // namespace matrix_test

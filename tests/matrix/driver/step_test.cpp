@@ -4,6 +4,9 @@
 #include <vector>
 
 #include "tests/matrix/driver/step_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace matrix_test {
 namespace {
@@ -27,13 +30,15 @@ TEST_F(MatrixRunTest, StatementProblemsStopWithoutAMessageOfTheModule) {
 // Nothing after the procedure statement: there is no PANELBY statement, and the step says so
 // as a step whose first statement is another one does.
 TEST_F(MatrixRunTest, AStepWithoutStatementsStopsSayingItNeedsPanelby) {
-  expect_step("proc vumatrix data=a; run;", 112, {"860-1"});
-  expect_step("proc vumatrix data=a; scatter x=x y=y; panelby g; run;", 112, {"860-1"});
+  expect_step("proc vumatrix data=a; run;", 112, {id(msg::matrix::panelby_first)});
+  expect_step("proc vumatrix data=a; scatter x=x y=y; panelby g; run;", 112,
+              {id(msg::matrix::panelby_first)});
 }
 
 TEST_F(MatrixRunTest, InputWithoutObservationsEndsDone) {
   write_file("header.csv", "x,y,g\n");
-  expect_step("proc vumatrix data=header; panelby g; scatter x=x y=y; run;", 0, {"860-31"});
+  expect_step("proc vumatrix data=header; panelby g; scatter x=x y=y; run;", 0,
+              {id(msg::matrix::no_observations)});
   EXPECT_EQ(template_text(), "");
   write_file("limited.csv", "x,y,g\n1,2,a\n");
   write_file("limited.json", R"({"attributes": {"observation_limit": 0}})");
@@ -52,21 +57,24 @@ TEST_F(MatrixRunTest, UnusableOptionalDataSetsAreDroppedWithTheirWarnings) {
     Messages messages;
   };
   const Case cases[] = {
-      {"vuanno=broken", {"860-112"}},
-      {"dattrmap=broken", {"860-112"}},
-      {"rattrmap=broken", {"860-112"}},
-      {"dattrmap=idonly", {"860-72"}},
-      {"rattrmap=idonly", {"854-103"}},
+      {"vuanno=broken", {id(msg::matrix::data_set_unusable)}},
+      {"dattrmap=broken", {id(msg::matrix::data_set_unusable)}},
+      {"rattrmap=broken", {id(msg::matrix::data_set_unusable)}},
+      {"dattrmap=idonly", {id(msg::matrix::dattrmap_lacks_columns)}},
+      {"rattrmap=idonly", {id(msg::chart::rattrmap_lacks_columns)}},
       // A RATTRMAP data set is checked on its own, without DATTRMAP.
       {"rattrmap=rmap", {}},
       {"vuanno=anno dattrmap=dmap rattrmap=rmap", {}},
-      {"vuanno=broken dattrmap=idonly rattrmap=broken", {"860-112", "860-72", "860-112"}},
+      {"vuanno=broken dattrmap=idonly rattrmap=broken",
+       {id(msg::matrix::data_set_unusable), id(msg::matrix::dattrmap_lacks_columns),
+        id(msg::matrix::data_set_unusable)}},
   };
   for (const Case& c : cases)
     expect_step(std::string("proc vumatrix data=a ") + c.options + "; panelby g; scatter x=x y=y; run;", 0,
                 c.messages);
-  expect_step("proc vumatrix data=a vuanno=broken; panelby g; scatter x=x y=y; run;", 0, {"860-112"});
-  EXPECT_EQ(message_args("860-112"), std::vector<std::string>{"VUANNO"});
+  expect_step("proc vumatrix data=a vuanno=broken; panelby g; scatter x=x y=y; run;", 0,
+              {id(msg::matrix::data_set_unusable)});
+  EXPECT_EQ(message_args(id(msg::matrix::data_set_unusable)), std::vector<std::string>{"VUANNO"});
 }
 
 // PANELBY comes first; only STYLEATTRS and axis tables may stand before it.
@@ -79,35 +87,39 @@ TEST_F(MatrixRunTest, ThePanelStatementComesFirst) {
   const Case cases[] = {
       {"styleattrs datacolors=(red); panelby g; scatter x=x y=y;", 0, {}},
       {"colaxistable y; panelby g; scatter x=x y=y;", 0, {}},
-      {"scatter x=x y=y; panelby g;", 112, {"860-1"}},
-      {"colaxis grid; panelby g; scatter x=x y=y;", 112, {"860-1"}},
+      {"scatter x=x y=y; panelby g;", 112, {id(msg::matrix::panelby_first)}},
+      {"colaxis grid; panelby g; scatter x=x y=y;", 112, {id(msg::matrix::panelby_first)}},
       // Without any PANELBY there is no layout for the plots.
-      {"styleattrs datacolors=(red); scatter x=x y=y;", 112, {"860-1"}},
-      {"panelby g; scatter x=x y=y; panelby h;", 112, {"860-62"}},
+      {"styleattrs datacolors=(red); scatter x=x y=y;", 112, {id(msg::matrix::panelby_first)}},
+      {"panelby g; scatter x=x y=y; panelby h;", 112, {id(msg::matrix::one_panelby)}},
   };
   for (const Case& c : cases)
     expect_step(std::string("proc vumatrix data=a; ") + c.body + " run;", c.code, c.messages);
 }
 
 TEST_F(MatrixRunTest, StepsWithoutAPlotStop) {
-  expect_step("proc vumatrix data=a; panelby g; ellipse x=x y=y; run;", 112, {"860-14"});
-  expect_step("proc vumatrix data=a; panelby g; ellipseparm semimajor=1 semiminor=1; run;", 112, {"860-106"});
-  expect_step("proc vumatrix data=a; panelby g; colaxis grid; run;", 112, {"860-15"});
+  expect_step("proc vumatrix data=a; panelby g; ellipse x=x y=y; run;", 112,
+              {id(msg::matrix::ellipse_alone)});
+  expect_step("proc vumatrix data=a; panelby g; ellipseparm semimajor=1 semiminor=1; run;", 112,
+              {id(msg::matrix::ellipse_parm_alone)});
+  expect_step("proc vumatrix data=a; panelby g; colaxis grid; run;", 112,
+              {id(msg::matrix::no_plot_statement)});
 }
 
 TEST_F(MatrixRunTest, LinearRegressionOnALogAxisStops) {
   // Three points a cell, so that the quadratic that may be drawn has a curve in each.
   write_file("a.csv", "x,y,g,h\n1,2,a,p\n2,3,a,q\n3,5,a,p\n1,4,b,p\n2,1,b,q\n4,2,b,p\n");
-  expect_step("proc vumatrix data=a; panelby g; reg x=x y=y; colaxis type=log; run;", 112, {"860-67"});
+  expect_step("proc vumatrix data=a; panelby g; reg x=x y=y; colaxis type=log; run;", 112,
+              {id(msg::matrix::reg_on_log_axis)});
   expect_step("proc vumatrix data=a; panelby g; reg x=x y=y / degree=1; rowaxis type=log; run;", 112,
-              {"860-67"});
+              {id(msg::matrix::reg_on_log_axis)});
   expect_step("proc vumatrix data=a; panelby g; reg x=x y=y / degree=2; colaxis type=log; run;", 0, {});
   expect_step("proc vumatrix data=a; panelby g; reg x=x y=y; colaxis type=linear; run;", 0, {});
 }
 
 TEST_F(MatrixRunTest, BandModelNameMustNameAPlot) {
   expect_step("proc vumatrix data=a; panelby g; band x=x upper=y lower=x / modelname='fit'; run;", 112,
-              {"860-28"});
+              {id(msg::matrix::band_model_not_found)});
   expect_step(
       "proc vumatrix data=a; panelby g; scatter x=x y=y / name='fit'; band x=x upper=y lower=x / "
       "modelname='fit'; run;",
@@ -116,35 +128,35 @@ TEST_F(MatrixRunTest, BandModelNameMustNameAPlot) {
 
 TEST_F(MatrixRunTest, StatementsBeyondTheirLimitAreIgnoredWithAWarning) {
   expect_step("proc vumatrix data=a; panelby g; scatter x=x y=y; inset x; inset y; inset h; run;", 0,
-              {"860-84", "860-84"});
+              {id(msg::matrix::one_inset), id(msg::matrix::one_inset)});
   std::string six_legends;
   for (int i = 0; i < 6; ++i) six_legends += " gradlegend;";
   expect_step("proc vumatrix data=a; panelby g; scatter x=x y=y;" + six_legends + " run;", 0,
-              {"860-100", "860-100"});
+              {id(msg::matrix::too_many_gradient_legends), id(msg::matrix::too_many_gradient_legends)});
   expect_step(
       "proc vumatrix data=a; panelby g; scatter x=x y=y; gradlegend / position=left; gradlegend / "
       "position=left; run;",
-      0, {"860-101"});
+      0, {id(msg::matrix::gradient_legend_position_taken)});
 }
 
 TEST_F(MatrixRunTest, CategoryOrdersOfChartsAndAxes) {
   expect_step(
       "proc vumatrix data=a; panelby h; vbar g / response=y categoryorder=respasc; vbar g / response=x "
       "categoryorder=respdesc; run;",
-      0, {"860-76"});
+      0, {id(msg::matrix::category_order_repeated)});
   // A category order by response forces the scale of the rows: UNISCALE=COLUMN is overridden.
   expect_step(
       "proc vumatrix data=a; panelby h / uniscale=column; vbar g / response=y categoryorder=respasc; run;", 0,
-      {"860-77"});
-  EXPECT_EQ(message_args("860-77"), std::vector<std::string>{"ROW"});
+      {id(msg::matrix::response_order_uniscale)});
+  EXPECT_EQ(message_args(id(msg::matrix::response_order_uniscale)), std::vector<std::string>{"ROW"});
   expect_step(
       "proc vumatrix data=a; panelby h / uniscale=row; vbar g / response=y categoryorder=respasc; run;", 0,
       {});
   expect_step(
       "proc vumatrix data=a; panelby h; vbar g / response=y; colaxis discreteorder=data; rowaxis "
       "discreteorder=formatted; run;",
-      0, {"860-92"});
-  EXPECT_EQ(message_args("860-92"), std::vector<std::string>{"ROWAXIS"});
+      0, {id(msg::matrix::discrete_order_conflict)});
+  EXPECT_EQ(message_args(id(msg::matrix::discrete_order_conflict)), std::vector<std::string>{"ROWAXIS"});
 }
 
 // Each failable host call of a representative run fails in turn: the step stops with its

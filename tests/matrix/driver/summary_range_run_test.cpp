@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "tests/matrix/driver/summary_run_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace matrix_test {
 namespace {
@@ -72,24 +75,19 @@ TEST_F(SummaryRunTest, LimitsNearTheEndOfTheDoubleRange) {
     Messages module_notes = {};
   };
   const Case cases[] = {
-      {"stddev",
-       {1e308, 2 + std::sqrt(2.0), NAN},
-       {1e308, 2 - std::sqrt(2.0), NAN},
-       {"NOTE: Summary engine: the standard deviation" + beyond}},
+      // clang-format off
+      {"stddev", {1e308, 2 + std::sqrt(2.0), NAN}, {1e308, 2 - std::sqrt(2.0), NAN}, {"NOTE: Summary engine: the standard deviation" + beyond}},
       // The mean plus the standard error fits although the deviation does not.
       {"stderr", {1e308, 3, 1.7e308}, {1e308, 1, -1.7e308 / 3}, {}},
       // Two standard errors above the mean are beyond the range (2.83e308): the module's own
       // limit is missing with a note like the engine's; two below are -1.7e308.
-      {"stderr numstd=2",
-       {1e308, 4, NAN},
-       {1e308, 0, -1.7e308},
-       {"NOTE: The upper limit of y for p=Q, c=A is beyond the range of numbers; it is missing."},
-       {"860-187"}},
+      {"stderr numstd=2", {1e308, 4, NAN}, {1e308, 0, -1.7e308}, {"NOTE: The upper limit of y for p=Q, c=A is beyond the range of numbers; it is missing."}, {id(msg::matrix::upper_limit_beyond_range)}},
       {"clm",
        {1e308, 2 + kT975df1, NAN},
        {1e308, 2 - kT975df1, NAN},
        {"NOTE: Summary engine: the upper confidence limit" + beyond,
         "NOTE: Summary engine: the lower confidence limit" + beyond}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limitstat);

@@ -101,11 +101,7 @@ struct Table {
     const Json& cell = rows.at(row).at(column(name));
     return cell.is_number() ? cell.get<double>() : NAN;
   }
-  Json dynamic_value(const std::string& name) const {
-    for (const Json& pair : dynamic)
-      if (pair.at("name") == name) return pair.at("value");
-    return Json();
-  }
+  Json dynamic_value(const std::string& name) const { return vu::test::dynamic_value(dynamic, name); }
 };
 
 class SummaryRunTest : public MatrixStepTest {

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "tests/matrix/driver/summary_run_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace matrix_test {
 namespace {
@@ -268,7 +271,7 @@ TEST_F(SummaryRunTest, PercentLevelsTakeEachShareOfItsLevelsTotal) {
     EXPECT_EQ(key, stats.end());
     // Decimals that are cut are named in a warning.
     const bool cut = !std::string(c.ndec).empty() && std::stod(c.ndec + 8) > 26;
-    EXPECT_EQ(module_messages(), cut ? Messages{"860-195"} : Messages{});
+    EXPECT_EQ(module_messages(), cut ? Messages{id(msg::matrix::percent_format_too_wide)} : Messages{});
   }
 }
 
@@ -276,12 +279,13 @@ TEST_F(SummaryRunTest, PercentLevelsTakeEachShareOfItsLevelsTotal) {
 TEST_F(SummaryRunTest, PercentLevelsWithoutTheirClassesWarnAndTakeTheGraph) {
   struct Case {
     const char* program;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"proc vumatrix data=d pctlevel=by; panelby p; vbar c / group=g groupdisplay=cluster stat=pct; run;",
-       "860-82"},
-      {"proc vumatrix data=d pctlevel=group; panelby p; vbar c / stat=pct; run;", "860-83"},
+       id(msg::matrix::by_percent_needs_by)},
+      {"proc vumatrix data=d pctlevel=group; panelby p; vbar c / stat=pct; run;",
+       id(msg::matrix::group_percent_needs_group)},
   };
   const std::map<Key, Stats> grouped = stats_of(rows_, false, true);
   for (const Case& c : cases) {
@@ -336,16 +340,12 @@ TEST_F(SummaryRunTest, WarningsOfFrequencyWeightAndAlpha) {
     std::vector<std::string> alpha_args;
   };
   const Case cases[] = {
+      // clang-format off
       {"vbar c / response=r freq=f", {}, {}},
-      {"vbar c / response=r freq=f; vline c / response=r freq=f", {"860-58"}, {}},
-      {"vline c / response=r stat=mean limits=both alpha=0.05; vline c / response=r stat=mean limits=both "
-       "alpha=0.1",
-       {"860-51"},
-       {"0.05"}},
-      {"vline c / response=r stat=mean limits=both alpha=0.1; vline c / response=r stat=mean limits=upper "
-       "alpha=0.1",
-       {},
-       {}},
+      {"vbar c / response=r freq=f; vline c / response=r freq=f", {id(msg::matrix::freq_for_all_charts)}, {}},
+      {"vline c / response=r stat=mean limits=both alpha=0.05; vline c / response=r stat=mean limits=both alpha=0.1", {id(msg::matrix::one_alpha)}, {"0.05"}},
+      {"vline c / response=r stat=mean limits=both alpha=0.1; vline c / response=r stat=mean limits=upper alpha=0.1", {}, {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     const std::string program = std::string("proc vumatrix data=d; panelby p; ") + c.statements + "; run;";
@@ -353,7 +353,7 @@ TEST_F(SummaryRunTest, WarningsOfFrequencyWeightAndAlpha) {
     (void)records_of(program);
     EXPECT_EQ(module_messages(), c.messages);
     if (!c.alpha_args.empty()) {
-      EXPECT_EQ(message_args("860-51"), c.alpha_args);
+      EXPECT_EQ(message_args(id(msg::matrix::one_alpha)), c.alpha_args);
     }
   }
 }
@@ -428,9 +428,11 @@ TEST_F(SummaryRunTest, EachByGroupIsDrawnFromItsOwnCells) {
     SCOPED_TRACE(std::string(c.options) + " " + c.statement);
     const std::vector<Table> records = records_of(std::string("proc vumatrix data=m") + c.options +
                                                   "; by b; panelby p; " + c.statement + "; run;");
-    EXPECT_EQ(module_messages(), (Messages{"860-242", "860-46"}));
-    EXPECT_EQ(message_args("860-242"), (std::vector<std::string>{"p", "3", "8", "PANELBY"}));
-    EXPECT_EQ(message_args("860-46"), std::vector<std::string>{"b=D"});
+    EXPECT_EQ(module_messages(),
+              (Messages{id(msg::matrix::missing_value_leaves_out), id(msg::matrix::by_group_has_no_data)}));
+    EXPECT_EQ(message_args(id(msg::matrix::missing_value_leaves_out)),
+              (std::vector<std::string>{"p", "3", "8", "PANELBY"}));
+    EXPECT_EQ(message_args(id(msg::matrix::by_group_has_no_data)), std::vector<std::string>{"b=D"});
     const std::vector<Table> pictures = drawn(records);
     ASSERT_EQ(pictures.size(), c.drawn.size());
     for (size_t k = 0; k < pictures.size(); ++k) {

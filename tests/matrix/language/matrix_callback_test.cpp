@@ -11,6 +11,9 @@
 #include "matrix_parse.h"
 #include "template/components/character_code.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace {
 
@@ -44,7 +47,7 @@ TEST_F(MatrixCallback, QuotedCodeIsStoredUpperCased) {
 
 struct RejectedCode {
   const char* value;
-  const char* message;
+  std::string message;
 };
 
 void PrintTo(const RejectedCode& c, std::ostream* out) { *out << c.value; }
@@ -58,21 +61,22 @@ TEST_P(MatrixCallbackRejects, CodeIsRefusedWithItsMessage) {
   vutest::expect_clean(session.end_step());  // the work buffer is freed on every path
 }
 
-INSTANTIATE_TEST_SUITE_P(All, MatrixCallbackRejects,
-                         testing::Values(RejectedCode{"'3B1'x", "860-97"},    // three digits
-                                         RejectedCode{"'03B1F'x", "860-97"},  // five
-                                         RejectedCode{"''x", "860-97"},       // none
-                                         RejectedCode{"'03B1'", "860-96"},    // no x after the quote
-                                         RejectedCode{"\"03B1\"", "860-96"},
-                                         RejectedCode{"'03G1'x", "860-96"},  // G is no hexadecimal digit
-                                         RejectedCode{"03B1", "860-96"},     // not a quoted string
-                                         RejectedCode{"x03B1", "860-96"}));
+INSTANTIATE_TEST_SUITE_P(
+    All, MatrixCallbackRejects,
+    testing::Values(RejectedCode{"'3B1'x", id(msg::matrix::symbol_code_digits)},    // three digits
+                    RejectedCode{"'03B1F'x", id(msg::matrix::symbol_code_digits)},  // five
+                    RejectedCode{"''x", id(msg::matrix::symbol_code_digits)},       // none
+                    RejectedCode{"'03B1'", id(msg::matrix::symbol_code_form)},      // no x after the quote
+                    RejectedCode{"\"03B1\"", id(msg::matrix::symbol_code_form)},
+                    RejectedCode{"'03G1'x", id(msg::matrix::symbol_code_form)},  // G is no hexadecimal digit
+                    RejectedCode{"03B1", id(msg::matrix::symbol_code_form)},     // not a quoted string
+                    RejectedCode{"x03B1", id(msg::matrix::symbol_code_form)}));
 
 TEST_F(MatrixCallback, LaterCallbacksOfAFailedParseDoNothing) {
   EXPECT_FALSE(matrix.parse("vumatrix; symbolchar name=a char='03G1'x; symbolchar name=b char='0041'x;"));
   ASSERT_NE(matrix.statement(1), nullptr);
   EXPECT_EQ(matrix.statement(1)->options[2].kind, SlotAbsent);
-  EXPECT_EQ(messages(), std::vector<std::string>{"860-96"});
+  EXPECT_EQ(messages(), std::vector<std::string>{id(msg::matrix::symbol_code_form)});
   vutest::expect_clean(session.end_step());
 }
 
@@ -106,7 +110,8 @@ TEST_F(MatrixCallbackDirect, AFailedAllocationFailsTheParseAndIsReported) {
     EXPECT_EQ(slots[2].kind, SlotAbsent);
     session.host().set_fail_call(0);
   }
-  EXPECT_EQ(messages(), (std::vector<std::string>{"205-1", "205-1"}));
+  EXPECT_EQ(messages(), (std::vector<std::string>{id(emu::own_message::out_of_memory),
+                                                  id(emu::own_message::out_of_memory)}));
   vutest::expect_clean(session.end_step());
 }
 
@@ -116,7 +121,7 @@ TEST_F(MatrixCallbackDirect, OtherActionsAndATokenTooShortForItsQuotes) {
   EXPECT_EQ(matrix.control.error_state, 0);
   EXPECT_EQ(store("'x"), 0);
   EXPECT_EQ(matrix.control.error_state, kMatrixCallbackErrorState);
-  EXPECT_EQ(messages(), std::vector<std::string>{"860-97"});
+  EXPECT_EQ(messages(), std::vector<std::string>{id(msg::matrix::symbol_code_digits)});
   host::g_context->step->parse_control_slot = nullptr;
   matrix.control.error_state = 0;
   EXPECT_EQ(store("'03B1'x"), 0);  // no control block: nothing to do

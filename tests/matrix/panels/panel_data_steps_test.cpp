@@ -16,6 +16,9 @@
 #include "template/data/group_reader.h"
 #include "template/data/sorted_views.h"
 #include "tests/matrix/panels/panel_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace matrixtest {
 namespace {
@@ -186,7 +189,7 @@ TEST_F(PanelDataTest, SelectedReadVariablesMakeEachCellAGroup) {
   int groups = 0;
   while (host::view_next_group(view)) ++groups;
   EXPECT_EQ(groups, 6);
-  EXPECT_EQ(message_count("860-4"), 0);
+  EXPECT_EQ(message_count(id(msg::matrix::by_groups_not_set_up)), 0);
   EXPECT_TRUE(host::view_finish(view).ok());
 }
 

@@ -10,7 +10,10 @@
 #include "template/data/readback_common.h"
 #include "template/text/template_out.h"
 #include "tests/matrix/plot_writer/fixture.h"
+#include "tests/support/message_id.h"
 #include "tests/support/writer_fixture.h"
+
+using vutest::id;
 
 namespace vutest {
 namespace {
@@ -56,16 +59,14 @@ const std::string kTail =
     " cellHeightMin=2px cellWidthMin=2px start=TopLeft";
 
 const WrittenCase kWritten[] = {
-    {"one panel variable", "PANELBY", [](TestStatement& s) { s.variables(kVariables, {kRegion}); },
-     "layout datapanel classvars=( Region) / sparse=false"},
+    // clang-format off
+    {"one panel variable", "PANELBY", [](TestStatement& s) { s.variables(kVariables, {kRegion}); }, "layout datapanel classvars=( Region) / sparse=false"},
     {"LATTICE: the first variable spans the columns", "PANELBY",
      [](TestStatement& s) {
        s.variables(kVariables, {kRegion, kShop}).number(opt::slot::layout, 2);
      },
      "layout datalattice columnvar=Region rowvar=Shop /"},
-    {"ROWLATTICE", "PANELBY",
-     [](TestStatement& s) { s.variables(kVariables, {kShop}).number(opt::slot::layout, 3); },
-     "layout datalattice rowvar=Shop /"},
+    {"ROWLATTICE", "PANELBY", [](TestStatement& s) { s.variables(kVariables, {kShop}).number(opt::slot::layout, 3); }, "layout datalattice rowvar=Shop /"},
     {"COLUMNLATTICE with a sort code", "PANELBY",
      [](TestStatement& s) {
        s.variables(kVariables, {kShop}).number(opt::slot::layout, 4).number(opt::slot::sort_16, 5);
@@ -95,6 +96,7 @@ const WrittenCase kWritten[] = {
      },
      "layout datapanel classvars=( Region) / SkipEmptyCells=true sparse=true rowweight=proportional"
      " columnweight=proportional"},
+    // clang-format on
 };
 
 TEST_F(PanelLayoutTest, HeadsOfEachLayout) {
@@ -134,12 +136,9 @@ TEST_F(PanelLayoutTest, HeaderAndRangeOptions) {
     const char* absent;
   };
   const Case cases[] = {
-      {"NOHEADER wins over NOVARNAME",
-       [](TestStatement& s) { s.flag(opt::flag::noheader).flag(opt::flag::novarname); },
-       " headerLabelDisplay=None", "Value"},
-      {"NOVARNAME and NOHEADERBORDER",
-       [](TestStatement& s) { s.flag(opt::flag::novarname).flag(opt::flag::noheaderborder); },
-       " headerLabelDisplay=Value headerBorder=false", "None"},
+      // clang-format off
+      {"NOHEADER wins over NOVARNAME", [](TestStatement& s) { s.flag(opt::flag::noheader).flag(opt::flag::novarname); }, " headerLabelDisplay=None", "Value"},
+      {"NOVARNAME and NOHEADERBORDER", [](TestStatement& s) { s.flag(opt::flag::novarname).flag(opt::flag::noheaderborder); }, " headerLabelDisplay=Value headerBorder=false", "None"},
       {"header positions on a lattice",
        [](TestStatement& s) {
          s.variables(kVariables, {kRegion, kShop})
@@ -148,31 +147,17 @@ TEST_F(PanelLayoutTest, HeaderAndRangeOptions) {
              .number(opt::slot::colheaderpos, 2);
        },
        " rowHeaders=both columnHeaders=bottom", "sparse"},
-      {"row headers of a column lattice are not written",
-       [](TestStatement& s) { s.number(opt::slot::layout, 4).number(opt::slot::rowheaderpos, 1); }, "",
-       "rowHeaders"},
-      {"header positions of a panel layout are not written",
-       [](TestStatement& s) { s.number(opt::slot::rowheaderpos, 1).number(opt::slot::colheaderpos, 1); }, "",
-       "Headers="},
-      {"header background colour", [](TestStatement& s) { s.text(opt::slot::headerbackcolor, "red"); },
-       " HeaderBackgroundColor=CXFF0000", ""},
-      {"SPACING= is limited to the largest 32-bit integer",
-       [](TestStatement& s) { s.number(opt::slot::spacing, 5000000000.0); },
-       " rowgutter=2.14748e+09 columngutter=2.14748e+09", ""},
-      {"SPACING=4", [](TestStatement& s) { s.number(opt::slot::spacing, 4); }, " rowgutter=4 columngutter=4",
-       ""},
-      {"UNISCALE=ROW", [](TestStatement& s) { s.number(opt::slot::uniscale, 1); },
-       " rowDataRange=unionall columnDataRange=union panelNumber", ""},
-      {"UNISCALE=COLUMN", [](TestStatement& s) { s.number(opt::slot::uniscale, 2); },
-       " columnDataRange=unionall rowDataRange=union panelNumber", ""},
-      {"UNISCALE=ALL writes no data range", [](TestStatement& s) { s.number(opt::slot::uniscale, 3); }, "",
-       "DataRange"},
-      {"START=BOTTOMLEFT", [](TestStatement& s) { s.number(opt::slot::start, 2); }, " start=BottomLeft",
-       "TopLeft"},
-      {"header style alone", [](TestStatement& s) { s.number(opt::slot::headerattrs_style, 2); },
-       " HeaderLabelAttrs=( Style=italic )", ""},
-      {"header style element alone", [](TestStatement& s) { s.name(opt::slot::headerattrs, "MyElement"); },
-       " start=TopLeft HeaderLabelAttrs=MyElement", "MyElement("},
+      {"row headers of a column lattice are not written", [](TestStatement& s) { s.number(opt::slot::layout, 4).number(opt::slot::rowheaderpos, 1); }, "", "rowHeaders"},
+      {"header positions of a panel layout are not written", [](TestStatement& s) { s.number(opt::slot::rowheaderpos, 1).number(opt::slot::colheaderpos, 1); }, "", "Headers="},
+      {"header background colour", [](TestStatement& s) { s.text(opt::slot::headerbackcolor, "red"); }, " HeaderBackgroundColor=CXFF0000", ""},
+      {"SPACING= is limited to the largest 32-bit integer", [](TestStatement& s) { s.number(opt::slot::spacing, 5000000000.0); }, " rowgutter=2.14748e+09 columngutter=2.14748e+09", ""},
+      {"SPACING=4", [](TestStatement& s) { s.number(opt::slot::spacing, 4); }, " rowgutter=4 columngutter=4", ""},
+      {"UNISCALE=ROW", [](TestStatement& s) { s.number(opt::slot::uniscale, 1); }, " rowDataRange=unionall columnDataRange=union panelNumber", ""},
+      {"UNISCALE=COLUMN", [](TestStatement& s) { s.number(opt::slot::uniscale, 2); }, " columnDataRange=unionall rowDataRange=union panelNumber", ""},
+      {"UNISCALE=ALL writes no data range", [](TestStatement& s) { s.number(opt::slot::uniscale, 3); }, "", "DataRange"},
+      {"START=BOTTOMLEFT", [](TestStatement& s) { s.number(opt::slot::start, 2); }, " start=BottomLeft", "TopLeft"},
+      {"header style alone", [](TestStatement& s) { s.number(opt::slot::headerattrs_style, 2); }, " HeaderLabelAttrs=( Style=italic )", ""},
+      {"header style element alone", [](TestStatement& s) { s.name(opt::slot::headerattrs, "MyElement"); }, " start=TopLeft HeaderLabelAttrs=MyElement", "MyElement("},
       {"header element and members with a family that needs escaping",
        [](TestStatement& s) {
          s.name(opt::slot::headerattrs, "GraphLabelText")
@@ -185,6 +170,7 @@ TEST_F(PanelLayoutTest, HeaderAndRangeOptions) {
        " HeaderLabelAttrs=GraphLabelText( Color=CX0000FF Size=9pt Family=\"Ar(*ESC*){unicode '0022'x}ial\" "
        "Weight=bold )",
        ""},
+      // clang-format on
   };
   for (const Case& c : cases) {
     TestStatement s("PANELBY", kSlots);
@@ -213,26 +199,14 @@ TEST_F(PanelLayoutTest, SortCodesAndTheModeTheySet) {
     bool warned;
   };
   const Case cases[] = {
+      // clang-format off
       {"ASCMEAN with one variable", {kRegion}, 7, {}, "sortorder=(_cls_1=_InternalData )", {7}, 3, false},
       {"DESCFREQ with one variable", {kRegion}, 12, {}, "sortorder=(_cls_1=_InternalData )", {12}, 5, false},
-      {"ASCMEDIAN with two variables warns and uses AUTO",
-       {kRegion, kShop},
-       9,
-       {},
-       "sortorder=(_cls_1=_InternalData _cls_2=_InternalData )",
-       {1, 1},
-       0,
-       true},
+      {"ASCMEDIAN with two variables warns and uses AUTO", {kRegion, kShop}, 9, {}, "sortorder=(_cls_1=_InternalData _cls_2=_InternalData )", {1, 1}, 0, true},
       {"DESCENDING", {kRegion}, 4, {}, "sortorder=(_cls_1=_InternalData )", {4}, 1, false},
-      {"a list: ASCFORMAT then ASCENDING",
-       {kRegion, kShop},
-       0,
-       {3, 2},
-       "sortorder=(_cls_1=AscendingFormatted _cls_2=_InternalData )",
-       {3, 2},
-       1,
-       false},
+      {"a list: ASCFORMAT then ASCENDING", {kRegion, kShop}, 0, {3, 2}, "sortorder=(_cls_1=AscendingFormatted _cls_2=_InternalData )", {3, 2}, 1, false},
       {"an unknown code", {kRegion}, 0, {40}, "sortorder=(_cls_1=Auto )", {40}, 0, false},
+      // clang-format on
   };
   for (const Case& c : cases) {
     GraphState fresh;
@@ -249,7 +223,8 @@ TEST_F(PanelLayoutTest, SortCodesAndTheModeTheySet) {
     EXPECT_NE(text.find(c.sort_text), std::string::npos) << c.what << ": " << text;
     EXPECT_EQ(entries(state_.panel_sort_codes), c.codes) << c.what;
     EXPECT_EQ(state_.panel_sort_mode, c.mode) << c.what;
-    EXPECT_EQ(message_ids(), c.warned ? std::vector<std::string>{"860-85"} : std::vector<std::string>{})
+    EXPECT_EQ(message_ids(), c.warned ? std::vector<std::string>{id(msg::matrix::panel_sort_one_variable)}
+                                      : std::vector<std::string>{})
         << c.what;
   }
 }
@@ -269,14 +244,30 @@ TEST_F(PanelLayoutTest, WrongVariableCountsOfLatticesStop) {
     const char* what;
     int32_t layout;
     std::vector<int32_t> variables;
-    const char* message;
+    std::string message;
     const char* head;
   };
   const Case cases[] = {
-      {"LATTICE with three variables", 2, {kRegion, kShop, kSales}, "860-20", "layout datalattice"},
-      {"LATTICE with one variable", 2, {kRegion}, "860-20", "layout datalattice"},
-      {"ROWLATTICE with two variables", 3, {kRegion, kShop}, "860-66", "layout datalattice"},
-      {"COLUMNLATTICE with two variables", 4, {kRegion, kShop}, "860-66", "layout datalattice"},
+      {"LATTICE with three variables",
+       2,
+       {kRegion, kShop, kSales},
+       id(msg::matrix::lattice_needs_two_variables),
+       "layout datalattice"},
+      {"LATTICE with one variable",
+       2,
+       {kRegion},
+       id(msg::matrix::lattice_needs_two_variables),
+       "layout datalattice"},
+      {"ROWLATTICE with two variables",
+       3,
+       {kRegion, kShop},
+       id(msg::matrix::row_column_lattice_needs_one_variable),
+       "layout datalattice"},
+      {"COLUMNLATTICE with two variables",
+       4,
+       {kRegion, kShop},
+       id(msg::matrix::row_column_lattice_needs_one_variable),
+       "layout datalattice"},
   };
   for (const Case& c : cases) {
     host_.messages().clear();

@@ -16,8 +16,11 @@
 #include "template/data/summary_step.h"
 #include "template/plot/plot_codes.h"
 #include "tests/matrix/panels/panel_fixture.h"
+#include "tests/support/message_id.h"
 #include "tests/support/render_data.h"
 #include "tests/support/render_records.h"
+
+using vutest::id;
 
 namespace matrixtest {
 namespace {
@@ -40,11 +43,7 @@ struct Record {
   Json dynamic;
   size_t rows = 0;
   // The value passed for dynamic `name`, or null.
-  Json value(const std::string& name) const {
-    for (const Json& pair : dynamic)
-      if (pair.at("name") == name) return pair.at("value");
-    return Json();
-  }
+  Json value(const std::string& name) const { return vu::test::dynamic_value(dynamic, name); }
   bool has(const std::string& name) const { return !value(name).is_null(); }
 };
 
@@ -233,7 +232,7 @@ TEST_F(PanelRunTest, MoreCellsThanTheHostAllowsStop) {
   limits->max_panels = saved;
   // The message said why: a user error, which the driver ends with 112.
   EXPECT_EQ(stopped.code(), host::kUserError);
-  EXPECT_EQ(message_count("860-109"), 1);
+  EXPECT_EQ(message_count(id(msg::matrix::too_many_panel_cells)), 1);
 }
 
 }  // namespace

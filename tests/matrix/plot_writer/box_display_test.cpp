@@ -17,9 +17,9 @@ class BoxDisplayTest : public MatrixPlotWriterTest {};
 
 TEST_F(BoxDisplayTest, DisplayListOfTheBoxParts) {
   const WrittenCase cases[] = {
+      // clang-format off
       {"no display flag", "VBOX", [](TestStatement&) {}, ""},
-      {"without caps", "VBOX", [](TestStatement& s) { s.flag(flag::nocaps); },
-       " display=( mean median fill outliers)"},
+      {"without caps", "VBOX", [](TestStatement& s) { s.flag(flag::nocaps); }, " display=( mean median fill outliers)"},
       {"nothing else left: the caps stay", "HBOX",
        [](TestStatement& s) {
          s.flag(flag::nocaps)
@@ -39,16 +39,12 @@ TEST_F(BoxDisplayTest, DisplayListOfTheBoxParts) {
              .flag(flag::nooutliers);
        },
        " display=( notches)"},
-      {"a fill pattern", "VBOX", [](TestStatement& s) { s.flag(flag::fillpattern).flag(flag::nofill); },
-       " display=( caps mean median fillpattern outliers)"},
-      {"FILL wins over NOFILL", "VBOX", [](TestStatement& s) { s.flag(flag::fill).flag(flag::nofill); },
-       " display=( caps mean median fill outliers)"},
-      {"a connect line", "VBOX", [](TestStatement& s) { s.number(slot::connect, 1); },
-       " display=( caps mean median fill outliers connect) connect=mean"},
-      {"connect the third quartile", "HBOX",
-       [](TestStatement& s) { s.number(slot::connect, 4).flag(flag::nomean); },
-       " display=( caps median fill outliers connect) connect=q3"},
+      {"a fill pattern", "VBOX", [](TestStatement& s) { s.flag(flag::fillpattern).flag(flag::nofill); }, " display=( caps mean median fillpattern outliers)"},
+      {"FILL wins over NOFILL", "VBOX", [](TestStatement& s) { s.flag(flag::fill).flag(flag::nofill); }, " display=( caps mean median fill outliers)"},
+      {"a connect line", "VBOX", [](TestStatement& s) { s.number(slot::connect, 1); }, " display=( caps mean median fill outliers connect) connect=mean"},
+      {"connect the third quartile", "HBOX", [](TestStatement& s) { s.number(slot::connect, 4).flag(flag::nomean); }, " display=( caps median fill outliers connect) connect=q3"},
       {"other plots have no box parts", "VBAR", [](TestStatement& s) { s.flag(flag::fill); }, ""},
+      // clang-format on
   };
   expect_group({write_box_display_list, write_box_statistics}, cases);
 }
@@ -72,16 +68,14 @@ TEST_F(BoxDisplayTest, AllFiveLeftOutClearsNoCapsForTheRestOfTheStatement) {
 
 TEST_F(BoxDisplayTest, StatisticsTableBundlesWhiskersAndCaps) {
   const WrittenCase cases[] = {
+      // clang-format off
       {"statistics in parentheses", "VBOX",
        [](TestStatement& s) {
          s.flag(flag::displaystats).texts(slot::displaystats, {"MEAN", "STD"});
        },
        " DisplayStats=(MEAN STD )"},
-      {"ALL stands bare", "VBOX",
-       [](TestStatement& s) { s.flag(flag::displaystats).texts(slot::displaystats, {"ALL"}); },
-       " DisplayStats=ALL "},
-      {"the flag alone: the standard set", "HBOX", [](TestStatement& s) { s.flag(flag::displaystats); },
-       " DisplayStats=Standard"},
+      {"ALL stands bare", "VBOX", [](TestStatement& s) { s.flag(flag::displaystats).texts(slot::displaystats, {"ALL"}); }, " DisplayStats=ALL "},
+      {"the flag alone: the standard set", "HBOX", [](TestStatement& s) { s.flag(flag::displaystats); }, " DisplayStats=Standard"},
       {"mean marker", "VBOX",
        [](TestStatement& s) {
          s.text(slot::meanattrs_color, "red")
@@ -90,8 +84,7 @@ TEST_F(BoxDisplayTest, StatisticsTableBundlesWhiskersAndCaps) {
              .number(slot::meanattrs_size_unit, 1);
        },
        " Meanattrs=( Color=CXFF0000 Symbol=diamond Size=5px)"},
-      {"outlier style element", "VBOX", [](TestStatement& s) { s.name(slot::outlierattrs, "GraphOutlier"); },
-       " Outlierattrs=GraphOutlier"},
+      {"outlier style element", "VBOX", [](TestStatement& s) { s.name(slot::outlierattrs, "GraphOutlier"); }, " Outlierattrs=GraphOutlier"},
       {"lines in their order, the whisker percentile before the whiskers", "VBOX",
        [](TestStatement& s) {
          s.number(slot::whiskerattrs_thickness, 2)
@@ -105,6 +98,7 @@ TEST_F(BoxDisplayTest, StatisticsTableBundlesWhiskersAndCaps) {
        " Whiskerattrs=( Thickness=2)"},
       {"cap shape", "HBOX", [](TestStatement& s) { s.number(slot::capshape, 3); }, " Capshape=BRACKET"},
       {"unknown cap shape", "HBOX", [](TestStatement& s) { s.number(slot::capshape, 9); }, " Capshape=SERIF"},
+      // clang-format on
   };
   expect_group({write_box_display_list, write_box_statistics}, cases);
 }

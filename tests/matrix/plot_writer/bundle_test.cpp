@@ -17,11 +17,9 @@ class MatrixBundleTest : public MatrixPlotWriterTest {};
 
 TEST_F(MatrixBundleTest, EveryForm) {
   const BundleCase cases[] = {
-      {"a name alone", [](TestStatement& s) { s.name(slot::lineattrs, "GraphData2"); }, &bundle::kLineAttrs,
-       "", " Lineattrs=GraphData2"},
-      {"a size alone with its unit",
-       [](TestStatement& s) { s.number(slot::markerattrs_size, 7).number(slot::markerattrs_size_unit, 1); },
-       &bundle::kMarkerAttrs, "", " Markerattrs=( Size=7px)"},
+      // clang-format off
+      {"a name alone", [](TestStatement& s) { s.name(slot::lineattrs, "GraphData2"); }, &bundle::kLineAttrs, "", " Lineattrs=GraphData2"},
+      {"a size alone with its unit", [](TestStatement& s) { s.number(slot::markerattrs_size, 7).number(slot::markerattrs_size_unit, 1); }, &bundle::kMarkerAttrs, "", " Markerattrs=( Size=7px)"},
       {"M: colour, symbol, size",
        [](TestStatement& s) {
          s.number(slot::markerattrs_size, 5)
@@ -29,8 +27,7 @@ TEST_F(MatrixBundleTest, EveryForm) {
              .text(slot::markerattrs_color, "red");
        },
        &bundle::kMarkerAttrs, "GraphData3", " Markerattrs=GraphData3( Color=CXFF0000 Symbol=circle Size=5)"},
-      {"MF: colour without a blank", [](TestStatement& s) { s.text(slot::markerfillattrs_color, "blue"); },
-       &bundle::kMarkerFillAttrs, "", " MarkerFillattrs=(Color=CX0000FF)"},
+      {"MF: colour without a blank", [](TestStatement& s) { s.text(slot::markerfillattrs_color, "blue"); }, &bundle::kMarkerFillAttrs, "", " MarkerFillattrs=(Color=CX0000FF)"},
       {"O: colour, thickness",
        [](TestStatement& s) {
          s.number(slot::markeroutlineattrs_thickness, 0.5).text(slot::markeroutlineattrs_color, "red");
@@ -42,8 +39,7 @@ TEST_F(MatrixBundleTest, EveryForm) {
          s.number(slot::lineattrs_pattern, 41).name(slot::lineattrs, "GraphFit");
        },
        &bundle::kLineAttrs, "", " Lineattrs=GraphFit( Pattern=41 Thickness=0.5%)"},
-      {"pattern truncated", [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2.9); },
-       &bundle::kLineAsOutlineAttrs, "", " OutLineAttrs=( Pattern=2)"},
+      {"pattern truncated", [](TestStatement& s) { s.number(slot::lineattrs_pattern, 2.9); }, &bundle::kLineAsOutlineAttrs, "", " OutLineAttrs=( Pattern=2)"},
       {"LB: thickness before pattern",
        [](TestStatement& s) {
          s.number(slot::medianattrs_pattern, 4).number(slot::medianattrs_thickness, 2);
@@ -51,12 +47,8 @@ TEST_F(MatrixBundleTest, EveryForm) {
        },
        &BoxBundles<matrix_options::plot::names>::median, "",
        " Medianattrs=( Color=CXFF0000 Thickness=2px Pattern=4)"},
-      {"F: transparency keeps its blank",
-       [](TestStatement& s) { s.number(slot::fillattrs_transparency, 0.3); }, &bundle::kFillAttrs, "",
-       " FillAttrs=( Transparency=0.3)"},
-      {"F with a default style element",
-       [](TestStatement& s) { s.number(slot::fillattrs_transparency, 0.3); }, &bundle::kFillAttrs,
-       "GraphConfidence", " FillAttrs=GraphConfidence( Transparency=0.3)"},
+      {"F: transparency keeps its blank", [](TestStatement& s) { s.number(slot::fillattrs_transparency, 0.3); }, &bundle::kFillAttrs, "", " FillAttrs=( Transparency=0.3)"},
+      {"F with a default style element", [](TestStatement& s) { s.number(slot::fillattrs_transparency, 0.3); }, &bundle::kFillAttrs, "GraphConfidence", " FillAttrs=GraphConfidence( Transparency=0.3)"},
       {"FP: colour and pattern name",
        [](TestStatement& s) {
          s.text(slot::fillpatternattrs_pattern, "R3").text(slot::fillpatternattrs_color, "blue");
@@ -85,12 +77,10 @@ TEST_F(MatrixBundleTest, EveryForm) {
          s.number(slot::datalabelattrs_weight, 7).number(slot::datalabelattrs_style, 0);
        },
        &bundle::kValueAttrs, "", " ValueAttrs=( Weight=normal Style=normal )"},
-      {"a family holding a quote is escaped",
-       [](TestStatement& s) { s.text(slot::datalabelattrs_family, "A\"B"); }, &bundle::kTextAttrs, "",
-       " TextAttrs=( Family=\"A(*ESC*){unicode '0022'x}B\" )"},
-      {"a unit alone", [](TestStatement& s) { s.number(slot::lineattrs_thickness_unit, 1); },
-       &bundle::kLineAttrs, "", ""},
+      {"a family holding a quote is escaped", [](TestStatement& s) { s.text(slot::datalabelattrs_family, "A\"B"); }, &bundle::kTextAttrs, "", " TextAttrs=( Family=\"A(*ESC*){unicode '0022'x}B\" )"},
+      {"a unit alone", [](TestStatement& s) { s.number(slot::lineattrs_thickness_unit, 1); }, &bundle::kLineAttrs, "", ""},
       {"nothing given", [](TestStatement&) {}, &bundle::kErrorBarAttrs, "", ""},
+      // clang-format on
   };
   expect_bundles(cases, matrix_options::plot::slot_count);
 }

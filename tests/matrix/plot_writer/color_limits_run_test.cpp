@@ -57,20 +57,11 @@ TEST_F(ColorLimitsRunTest, LimitColumnsOfTheTemplateAreTheSummaryColumns) {
     Names limit_columns;
   };
   const Case cases[] = {
-      {"colour response, then limits",
-       "vbar c / response=y colorresponse=x; vline c / response=y stat=mean limits=both;",
-       {"_Sum1_y_", "_Sum2_x_", "_Mean3_y_"},
-       {"_ERRORUPPER3_", "_ERRORLOWER3_"}},
-      {"colour statistic, then limits of a bar",
-       "vbar c / response=y colorresponse=x colorstat=mean; "
-       "vbar c / response=x stat=mean limits=upper;",
-       {"_Sum1_y_", "_Mean2_x_", "_Mean3_x_"},
-       {"_ERRORUPPER3_"}},
-      {"coloured by frequency, then limits",
-       "dot c / response=y colorstat=freq; "
-       "hline c / response=x stat=mean limits=lower;",
-       {"_Sum1_y_", "_Mean3_x_"},
-       {"_ERRORLOWER3_"}},
+      // clang-format off
+      {"colour response, then limits", "vbar c / response=y colorresponse=x; vline c / response=y stat=mean limits=both;", {"_Sum1_y_", "_Sum2_x_", "_Mean3_y_"}, {"_ERRORUPPER3_", "_ERRORLOWER3_"}},
+      {"colour statistic, then limits of a bar", "vbar c / response=y colorresponse=x colorstat=mean; vbar c / response=x stat=mean limits=upper;", {"_Sum1_y_", "_Mean2_x_", "_Mean3_x_"}, {"_ERRORUPPER3_"}},
+      {"coloured by frequency, then limits", "dot c / response=y colorstat=freq; hline c / response=x stat=mean limits=lower;", {"_Sum1_y_", "_Mean3_x_"}, {"_ERRORLOWER3_"}},
+      // clang-format on
   };
   const std::regex statistic("_(Sum|Mean)[0-9]+_[a-z]+_");
   const std::regex limit("_ERROR(UPPER|LOWER)[0-9]+_");

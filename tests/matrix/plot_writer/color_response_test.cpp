@@ -8,6 +8,10 @@
 #include "matrix_options.h"
 #include "template/plot/plot_codes.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -45,16 +49,11 @@ class ColorResponseTest : public MatrixPlotWriterTest {
   static std::string text_of(HostAtom atom) {
     return atom == nullptr ? "" : std::string(host::atom_text(atom));
   }
-  const LimitSpec* limits(int32_t position) {
-    host::Value value;
-    bool found = false;
-    EXPECT_TRUE(state_.summary_limits.get(position, value, found).ok());
-    return found ? static_cast<const LimitSpec*>(value.as_pointer()) : nullptr;
-  }
 };
 
 TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
   const Case cases[] = {
+      // clang-format off
       {"summarized chart, colour statistic of a response",
        "VBAR",
        [](TestStatement& s) {
@@ -76,13 +75,7 @@ TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
        {},
        "Cost",
        ""},
-      {"summarized chart, percent without a response",
-       "HBAR",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).number(kSummaryColorStat, 14); },
-       " X=Region Y=_FREQUENCY_ / ColorResponse=_PERCENT_",
-       {},
-       "Percent",
-       ""},
+      {"summarized chart, percent without a response", "HBAR", [](TestStatement& s) { s.variable(slot::x, kRegion).number(kSummaryColorStat, 14); }, " X=Region Y=_FREQUENCY_ / ColorResponse=_PERCENT_", {}, "Percent", ""},
       {"summarized chart, frequency without a response",
        "VBAR",
        [](TestStatement& s) {
@@ -98,7 +91,7 @@ TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
          s.variable(slot::x, kRegion).variable(slot::y, kCost).number(kSummaryColorStat, 15);
        },
        " X=Region Y=_Sum1_Cost_ /",
-       {"860-102"},
+       {id(msg::matrix::color_stat_needs_response)},
        "",
        ""},
       {"scatter: a marker gradient",
@@ -146,7 +139,7 @@ TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
          s.variable(slot::x, kSales).variable(slot::y, kCost).number(kHeatMapColorStat, 12);
        },
        " X=Sales Y=Cost / colorstat=mean",
-       {"860-102"},
+       {id(msg::matrix::color_stat_needs_response)},
        "Frequency",
        ""},
       {"heat map, the frequency",
@@ -158,13 +151,7 @@ TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
        {},
        "Frequency",
        ""},
-      {"heat map without colour options",
-       "HEATMAP",
-       [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); },
-       " X=Sales Y=Cost /",
-       {},
-       "Frequency",
-       ""},
+      {"heat map without colour options", "HEATMAP", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); }, " X=Sales Y=Cost /", {}, "Frequency", ""},
       {"basic bar coloured by percent drops the response",
        "VBARBASIC",
        [](TestStatement& s) {
@@ -174,7 +161,7 @@ TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
              .number(kHeatMapColorStat, 14);
        },
        " X=Region Y=Cost / colorstat=pct colorByFreq=true",
-       {"860-105"},
+       {id(msg::matrix::color_response_ignored)},
        "Percent",
        ""},
       {"basic bar, the mean of a response",
@@ -189,13 +176,8 @@ TEST_F(ColorResponseTest, EachPlotKindWritesItsColour) {
        {},
        "Sales",
        "Sales in k$"},
-      {"no colour options",
-       "SCATTER",
-       [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); },
-       " X=Sales Y=Cost /",
-       {},
-       "",
-       ""},
+      {"no colour options", "SCATTER", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); }, " X=Sales Y=Cost /", {}, "", ""},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -219,7 +201,9 @@ TEST_F(ColorResponseTest, MessagesNameTheStatisticAndTheStatement) {
   TestStatement basic("HBARBASIC");
   basic.variable(slot::x, kRegion).variable(slot::colorresponse, kSales).number(kHeatMapColorStat, 13);
   written(basic);
-  ASSERT_EQ(message_ids(), (std::vector<std::string>{"860-102", "860-102", "860-105"}));
+  ASSERT_EQ(message_ids(), (std::vector<std::string>{id(msg::matrix::color_stat_needs_response),
+                                                     id(msg::matrix::color_stat_needs_response),
+                                                     id(msg::matrix::color_response_ignored)}));
   EXPECT_EQ(message_args(0), std::vector<std::string>{"MEDIAN"});
   EXPECT_EQ(message_args(1), std::vector<std::string>{"SUM"});
   EXPECT_EQ(message_args(2), (std::vector<std::string>{"FREQ", "HBARBASIC"}));
@@ -259,7 +243,7 @@ TEST_F(ColorResponseTest, CharacterResponseEndsTheStatementOfEveryKind) {
     TestStatement statement(keyword);
     statement.variable(slot::colorresponse, kShop);
     written(statement, {}, 1);
-    EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
+    EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::role_needs_number)});
     EXPECT_EQ(message_args(0), (std::vector<std::string>{" COLORRESPONSE", "COLORRESPONSE=", "Shop"}));
   }
 }
@@ -335,7 +319,8 @@ TEST_F(ColorResponseTest, RangeAttributeMaps) {
   TestStatement bar("VBAR");
   bar.variable(slot::x, kRegion).variable(slot::y, kCost).variable(slot::colorresponse, kWeight);
   EXPECT_EQ(written(bar, "Temp"), " X=Region Y=_Sum1_Cost_ / colorResponse=Temp__SUM2_WEIGHT_");
-  ASSERT_EQ(message_ids(), (std::vector<std::string>{"854-123", "854-122"}));
+  ASSERT_EQ(message_ids(), (std::vector<std::string>{id(msg::chart::range_map_conflict),
+                                                     id(msg::chart::unknown_range_map_id)}));
   EXPECT_EQ(message_args(0), std::vector<std::string>{"Weight"});
   EXPECT_EQ(message_args(1), std::vector<std::string>{"Unknown"});
 }

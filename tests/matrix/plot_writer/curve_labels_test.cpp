@@ -53,26 +53,11 @@ constexpr auto kCurveLabel = [](TestStatement& s) { s.flag(opt::plot::flag::curv
 
 TEST_F(CurveLabelsTest, CurveLabelAndItsFallbacks) {
   const LabelCase cases[] = {
-      {"response label",
-       "SERIES",
-       kCurveLabel,
-       {.response = "height"},
-       " CurveLabel=\"height\" CurveLabelPosition=End"},
-      {"text of the user's",
-       "SERIES",
-       [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).text(slot::curvelabel, "Trend \"A\""); },
-       {.response = "height"},
-       " CurveLabel=\"Trend (*ESC*){unicode '0022'x}A(*ESC*){unicode '0022'x}\" CurveLabelPosition=End"},
-      {"text on a grouped plot: no position",
-       "SERIES",
-       [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).text(slot::curvelabel, "Trend"); },
-       {.grouped = true},
-       " CurveLabel=\"Trend\""},
-      {"slope of a parametric line",
-       "LINEPARM",
-       [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).number(slot::slope, 2); },
-       {},
-       " CurveLabel=\"slope=2\" CurveLabelPosition=Max"},
+      // clang-format off
+      {"response label", "SERIES", kCurveLabel, {.response = "height"}, " CurveLabel=\"height\" CurveLabelPosition=End"},
+      {"text of the user's", "SERIES", [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).text(slot::curvelabel, "Trend \"A\""); }, {.response = "height"}, " CurveLabel=\"Trend (*ESC*){unicode '0022'x}A(*ESC*){unicode '0022'x}\" CurveLabelPosition=End"},
+      {"text on a grouped plot: no position", "SERIES", [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).text(slot::curvelabel, "Trend"); }, {.grouped = true}, " CurveLabel=\"Trend\""},
+      {"slope of a parametric line", "LINEPARM", [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).number(slot::slope, 2); }, {}, " CurveLabel=\"slope=2\" CurveLabelPosition=Max"},
       {"missing slope of a parametric line",
        "LINEPARM",
        [](TestStatement& s) {
@@ -80,18 +65,10 @@ TEST_F(CurveLabelsTest, CurveLabelAndItsFallbacks) {
        },
        {},
        " CurveLabel=\"slope=.\" CurveLabelPosition=Max"},
-      {"slope variable",
-       "LINEPARM",
-       [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).variable(slot::slope, kCost); },
-       {},
-       " CurveLabel=Cost CurveLabelPosition=Max"},
+      {"slope variable", "LINEPARM", [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).variable(slot::slope, kCost); }, {}, " CurveLabel=Cost CurveLabelPosition=Max"},
       {"catalogue word", "DENSITY", kCurveLabel, {}, " CurveLabel=\"Frequency\" CurveLabelPosition=End"},
       {"no flag", "SERIES", [](TestStatement&) {}, {.response = "height"}, ""},
-      {"polygon labels are its own",
-       "POLYGON",
-       [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).text(slot::curvelabelattrs_color, "red"); },
-       {},
-       " LabelAttrs=( Color=CXFF0000 )"},
+      {"polygon labels are its own", "POLYGON", [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).text(slot::curvelabelattrs_color, "red"); }, {}, " LabelAttrs=( Color=CXFF0000 )"},
       {"position and splitting",
        "VLINE",
        [](TestStatement& s) {
@@ -113,16 +90,8 @@ TEST_F(CurveLabelsTest, CurveLabelAndItsFallbacks) {
        },
        {},
        " CurveLabelAttrs=( Family=\"Arial\" Size=10 Weight=bold )"},
-      {"labels of a high-low plot",
-       "HIGHLOW",
-       [](TestStatement& s) { s.name(slot::curvelabelattrs, "GraphLabelText"); },
-       {},
-       " LabelAttrs=GraphLabelText"},
-      {"upper band label without the flag",
-       "BAND",
-       [](TestStatement& s) { s.text(opt::band::slot::curvelabelupper, "Upper"); },
-       {},
-       " CurveLabelUpper=\"Upper\" CurveLabelPosition=End"},
+      {"labels of a high-low plot", "HIGHLOW", [](TestStatement& s) { s.name(slot::curvelabelattrs, "GraphLabelText"); }, {}, " LabelAttrs=GraphLabelText"},
+      {"upper band label without the flag", "BAND", [](TestStatement& s) { s.text(opt::band::slot::curvelabelupper, "Upper"); }, {}, " CurveLabelUpper=\"Upper\" CurveLabelPosition=End"},
       {"both band labels",
        "BAND",
        [](TestStatement& s) {
@@ -130,11 +99,8 @@ TEST_F(CurveLabelsTest, CurveLabelAndItsFallbacks) {
        },
        {},
        " CurveLabelUpper=\"Up\" CurveLabelLower=\"Low\" CurveLabelPosition=End"},
-      {"justification of a step plot",
-       "STEP",
-       [](TestStatement& s) { s.number(opt::step::slot::justify, 1); },
-       {},
-       " Justify=Left"},
+      {"justification of a step plot", "STEP", [](TestStatement& s) { s.number(opt::step::slot::justify, 1); }, {}, " Justify=Left"},
+      // clang-format on
   };
   expect_group({write_curve_labels, write_step_justify}, cases, set_labels);
 }
@@ -169,22 +135,11 @@ TEST_F(CurveLabelsTest, CurveLabelMarkNamesThePlot) {
 
 TEST_F(CurveLabelsTest, LegendLabel) {
   const LabelCase cases[] = {
-      {"given",
-       "SCATTER",
-       [](TestStatement& s) { s.text(slot::legendlabel, "My \"plot\""); },
-       {.response = "Cost"},
-       " LegendLabel=\"My (*ESC*){unicode '0022'x}plot(*ESC*){unicode '0022'x}\""},
+      // clang-format off
+      {"given", "SCATTER", [](TestStatement& s) { s.text(slot::legendlabel, "My \"plot\""); }, {.response = "Cost"}, " LegendLabel=\"My (*ESC*){unicode '0022'x}plot(*ESC*){unicode '0022'x}\""},
       {"response label", "SCATTER", [](TestStatement&) {}, {.response = "Cost"}, " LegendLabel=\"Cost\""},
-      {"analysis label first",
-       "HISTOGRAM",
-       [](TestStatement&) {},
-       {.response = "Cost", .analysis = "Sales in k$"},
-       " LegendLabel=\"Sales in k$\""},
-      {"limit label first",
-       "ELLIPSE",
-       [](TestStatement&) {},
-       {.response = "Cost", .limit = "95% Prediction Ellipse"},
-       " LegendLabel=\"95(*ESC*){unicode '0025'x} Prediction Ellipse\""},
+      {"analysis label first", "HISTOGRAM", [](TestStatement&) {}, {.response = "Cost", .analysis = "Sales in k$"}, " LegendLabel=\"Sales in k$\""},
+      {"limit label first", "ELLIPSE", [](TestStatement&) {}, {.response = "Cost", .limit = "95% Prediction Ellipse"}, " LegendLabel=\"95(*ESC*){unicode '0025'x} Prediction Ellipse\""},
       {"band of numbers", "BAND", [](TestStatement&) {}, {}, " LegendLabel=\"Band\""},
       {"basic bar without response", "VBARBASIC", [](TestStatement&) {}, {}, " LegendLabel=\"Band\""},
       {"parametric line", "LINEPARM", [](TestStatement&) {}, {}, " LegendLabel=\"LineParm\""},
@@ -193,11 +148,8 @@ TEST_F(CurveLabelsTest, LegendLabel) {
       {"heat map", "HEATMAP", [](TestStatement& s) { s.text(slot::legendlabel, "x"); }, {}, ""},
       {"heat-map parameters", "HEATMAPPARM", [](TestStatement&) {}, {.response = "Cost"}, ""},
       {"block", "BLOCK", [](TestStatement&) {}, {.response = "Cost"}, ""},
-      {"block with a label",
-       "BLOCK",
-       [](TestStatement& s) { s.text(slot::legendlabel, "Phases"); },
-       {},
-       " LegendLabel=\"Phases\""},
+      {"block with a label", "BLOCK", [](TestStatement& s) { s.text(slot::legendlabel, "Phases"); }, {}, " LegendLabel=\"Phases\""},
+      // clang-format on
   };
   expect_group(write_legend_label, cases, set_labels);
 }

@@ -8,6 +8,10 @@
 #include "matrix/plot_writer.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -51,26 +55,11 @@ class DataLabelsTest : public MatrixPlotWriterTest {
 
 TEST_F(DataLabelsTest, LabelColumnOfEachPlotKind) {
   const Case cases[] = {
-      {"dot without a response: the percent",
-       "DOT",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).number(kStat, 4).flag(flag::datalabel); },
-       " Y=Region X=_PERCENT_ / DataLabel=_PERCENT_",
-       {}},
-      {"line without a response: the frequency",
-       "VLINE",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); },
-       " X=Region Y=_FREQUENCY_ / DataLabel=_FREQUENCY_",
-       {}},
-      {"summarized bar without a response",
-       "HBAR",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); },
-       " X=Region Y=_FREQUENCY_ / DataLabelType=auto",
-       {}},
-      {"summarized bar with a response",
-       "VBAR",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kSales).flag(flag::datalabel); },
-       " X=Region Y=_Sum1_Sales_ / DataLabelType=auto",
-       {}},
+      // clang-format off
+      {"dot without a response: the percent", "DOT", [](TestStatement& s) { s.variable(slot::x, kRegion).number(kStat, 4).flag(flag::datalabel); }, " Y=Region X=_PERCENT_ / DataLabel=_PERCENT_", {}},
+      {"line without a response: the frequency", "VLINE", [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); }, " X=Region Y=_FREQUENCY_ / DataLabel=_FREQUENCY_", {}},
+      {"summarized bar without a response", "HBAR", [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); }, " X=Region Y=_FREQUENCY_ / DataLabelType=auto", {}},
+      {"summarized bar with a response", "VBAR", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kSales).flag(flag::datalabel); }, " X=Region Y=_Sum1_Sales_ / DataLabelType=auto", {}},
       {"summarized line: its own column",
        "VLINE",
        [](TestStatement& s) {
@@ -78,21 +67,9 @@ TEST_F(DataLabelsTest, LabelColumnOfEachPlotKind) {
        },
        " X=Region Y=_Mean1_Cost_ / DataLabel=_Mean1_Cost_",
        {}},
-      {"basic bar with a response",
-       "VBARBASIC",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kCost).flag(flag::datalabel); },
-       " X=Region Y=Cost / barLabel=TRUE",
-       {}},
-      {"basic bar without a response",
-       "HBARBASIC",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); },
-       " X=Region / barLabel=TRUE",
-       {}},
-      {"scatter: the response",
-       "SCATTER",
-       [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost).flag(flag::datalabel); },
-       " X=Sales Y=Cost / DataLabel=Cost",
-       {}},
+      {"basic bar with a response", "VBARBASIC", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kCost).flag(flag::datalabel); }, " X=Region Y=Cost / barLabel=TRUE", {}},
+      {"basic bar without a response", "HBARBASIC", [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); }, " X=Region / barLabel=TRUE", {}},
+      {"scatter: the response", "SCATTER", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost).flag(flag::datalabel); }, " X=Sales Y=Cost / DataLabel=Cost", {}},
       {"scatter: a variable",
        "SCATTER",
        [](TestStatement& s) {
@@ -100,11 +77,7 @@ TEST_F(DataLabelsTest, LabelColumnOfEachPlotKind) {
        },
        " X=Sales Y=Cost / DataLabel=Shop",
        {}},
-      {"a plot without a response labels nothing",
-       "VBARPARM",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); },
-       " X=Region /",
-       {}},
+      {"a plot without a response labels nothing", "VBARPARM", [](TestStatement& s) { s.variable(slot::x, kRegion).flag(flag::datalabel); }, " X=Region /", {}},
       {"summarized chart: its response named",
        "VBAR",
        [](TestStatement& s) {
@@ -138,11 +111,7 @@ TEST_F(DataLabelsTest, LabelColumnOfEachPlotKind) {
        },
        " Y=Region X=_Sum1_Cost_ / DataLabel=Weight",
        {}},
-      {"histogram: the bare flag",
-       "HISTOGRAM",
-       [](TestStatement& s) { s.variable(slot::x, kSales).flag(flag::datalabel); },
-       " Sales / DataLabelType=Auto",
-       {}},
+      {"histogram: the bare flag", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales).flag(flag::datalabel); }, " Sales / DataLabelType=Auto", {}},
       {"histogram: a label type",
        "HISTOGRAM",
        [](TestStatement& s) {
@@ -161,12 +130,14 @@ TEST_F(DataLabelsTest, LabelColumnOfEachPlotKind) {
        },
        " X=Sales Y=Cost /",
        {}},
+      // clang-format on
   };
   check(cases);
 }
 
 TEST_F(DataLabelsTest, FitPolicySplitAndPosition) {
   const Case cases[] = {
+      // clang-format off
       {"split labels of a scatter go to the top right",
        "SCATTER",
        [](TestStatement& s) {
@@ -177,7 +148,7 @@ TEST_F(DataLabelsTest, FitPolicySplitAndPosition) {
        },
        " X=Sales Y=Cost / DataLabel=Cost DataLabelSplit=true DataLabelSplitChar=\"/\""
        " dataLabelPosition=TopRight",
-       {"860-91"}},
+       {id(msg::matrix::split_labels_top_right)}},
       {"split labels with a position, kept and justified",
        "SCATTER",
        [](TestStatement& s) {
@@ -217,11 +188,7 @@ TEST_F(DataLabelsTest, FitPolicySplitAndPosition) {
        },
        " X=Region / barLabel=TRUE barLabelFitPolicy=InsidePreferred",
        {}},
-      {"box: no position for split labels",
-       "VBOX",
-       [](TestStatement& s) { s.variable(slot::y, kCost).text(slot::splitchar, "/").flag(flag::datalabel); },
-       " Y=Cost / DataLabel=Cost DataLabelSplit=true DataLabelSplitChar=\"/\"",
-       {}},
+      {"box: no position for split labels", "VBOX", [](TestStatement& s) { s.variable(slot::y, kCost).text(slot::splitchar, "/").flag(flag::datalabel); }, " Y=Cost / DataLabel=Cost DataLabelSplit=true DataLabelSplitChar=\"/\"", {}},
       {"line chart: the position given",
        "HLINE",
        [](TestStatement& s) {
@@ -245,6 +212,7 @@ TEST_F(DataLabelsTest, FitPolicySplitAndPosition) {
        " X=Sales Y=Cost / DataLabel=Cost DataLabelSplit=true DataLabelSplitChar=\"(*ESC*){unicode '0022'x}\""
        " dataLabelPosition=Top",
        {}},
+      // clang-format on
   };
   check(cases);
 }

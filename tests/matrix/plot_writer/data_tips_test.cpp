@@ -9,6 +9,10 @@
 #include "matrix_options.h"
 #include "template/plot/plot_codes.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -58,7 +62,8 @@ TEST_F(DataTipsTest, FormatsAndLabelsByPosition) {
             " tipformat=( _tipvar1_=DOLLAR8.2)"
             " tiplabel=( _tipvar1_=\"Where (*ESC*){unicode '0022'x}in(*ESC*){unicode '0022'x} region\")");
   // The fourth format has no tip; "best" and the bare word "cost" are reported.
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"860-88", "860-88"}));
+  EXPECT_EQ(message_ids(), (std::vector<std::string>{id(msg::matrix::bad_data_tip_item),
+                                                     id(msg::matrix::bad_data_tip_item)}));
   EXPECT_EQ(message_args(0), std::vector<std::string>{"best"});
   EXPECT_EQ(message_args(1), std::vector<std::string>{"cost"});
 }
@@ -71,16 +76,12 @@ TEST_F(DataTipsTest, CodedTipsOfBoxesHeatMapsAndBasicBars) {
     const char* written;
   };
   const Case cases[] = {
+      // clang-format off
       {"VBOX", opt::vbox::slot::tip, {8, 6}, " tip=( MEAN Q1) tiplabel=( MEAN=\"Average\")"},
-      {"HBOX",
-       opt::vbox::slot::tip,
-       {1, 2, 3, 4, 5, 7, 9},
-       " tip=( X N STD MIN MAX Q3 MEDIAN) tiplabel=( X=\"Average\")"},
-      {"HEATMAP",
-       opt::heatmap::slot::tip,
-       {3, 1},
-       " tip=( COLORRESPONSE X) tiplabel=( COLORRESPONSE=\"Average\")"},
+      {"HBOX", opt::vbox::slot::tip, {1, 2, 3, 4, 5, 7, 9}, " tip=( X N STD MIN MAX Q3 MEDIAN) tiplabel=( X=\"Average\")"},
+      {"HEATMAP", opt::heatmap::slot::tip, {3, 1}, " tip=( COLORRESPONSE X) tiplabel=( COLORRESPONSE=\"Average\")"},
       {"VBARBASIC", opt::vbarbasic::slot::tip, {2, 3}, " tip=( Y GROUP) tiplabel=( Y=\"Average\")"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keyword);
@@ -97,7 +98,7 @@ TEST_F(DataTipsTest, CodedTipsOfBoxesHeatMapsAndBasicBars) {
       .numbers(slot::tiplabel_kinds, {kName})
       .texts(slot::tipformat, {"auto", "comma"});
   EXPECT_EQ(tips(heat), " tip=( X Y)");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-94"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::bad_data_tip_item)});
   EXPECT_EQ(message_args(0), std::vector<std::string>{"comma"});
 }
 

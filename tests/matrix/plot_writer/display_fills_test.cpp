@@ -6,6 +6,10 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -49,7 +53,7 @@ TEST_F(DisplayFillsTest, DisplayListOfAFillPlot) {
   TestStatement nothing("HISTOGRAM");
   nothing.flag(flag::nooutline).flag(flag::nofill);
   EXPECT_EQ(display(nothing), "");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-11"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::nothing_to_draw_display)});
 }
 
 TEST_F(DisplayFillsTest, LinesAndOutlinesOfOtherPlots) {
@@ -80,7 +84,7 @@ TEST_F(DisplayFillsTest, BlockDisplay) {
     for (const int bit : c.flags) block.flag(bit);
     EXPECT_EQ(display(block), c.written) << c.written;
   }
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-95"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::block_draws_nothing)});
 }
 
 TEST_F(DisplayFillsTest, TransparencyAndConfidenceLevelOfEllipses) {

@@ -7,6 +7,10 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -31,30 +35,20 @@ class DrawingSwitchesTest : public MatrixPlotWriterTest {
 
 TEST_F(DrawingSwitchesTest, OptionsOfEachPlotType) {
   const WrittenCase cases[] = {
+      // clang-format off
       {"scatter without forced sub-pixel", "SCATTER", [](TestStatement&) {}, " subpixel=off"},
-      {"jitter alone", "SCATTER", [](TestStatement& s) { s.flag(flag::jitter); },
-       " subpixel=off jitter=auto"},
-      {"uniform jitter with a width", "SCATTER",
-       [](TestStatement& s) { s.flag(flag::jitter_uniform).number(slot::jitterwidth, 0.3); },
-       " subpixel=off jitter=auto jitteropts=(width=0.3 uniform=true)"},
-      {"jitter width only", "SCATTER", [](TestStatement& s) { s.number(slot::jitterwidth, 2); },
-       " subpixel=off jitteropts=(width=2)"},
-      {"spline", "SPLINE", [](TestStatement& s) { s.number(slot::segpoints, 12); },
-       " SplinePoints=12 splineType=quadraticbezier"},
-      {"zero-length bars and smooth connection", "SERIES",
-       [](TestStatement& s) { s.flag(flag::nozerobars).flag(flag::smoothconnect).flag(flag::break_); },
-       " displayZeroLengthBar=false smoothconnect=true break=true"},
-      {"high-low bars", "HIGHLOW", [](TestStatement& s) { s.number(opt::highlow::slot::type, 2); },
-       " type=bar"},
+      {"jitter alone", "SCATTER", [](TestStatement& s) { s.flag(flag::jitter); }, " subpixel=off jitter=auto"},
+      {"uniform jitter with a width", "SCATTER", [](TestStatement& s) { s.flag(flag::jitter_uniform).number(slot::jitterwidth, 0.3); }, " subpixel=off jitter=auto jitteropts=(width=0.3 uniform=true)"},
+      {"jitter width only", "SCATTER", [](TestStatement& s) { s.number(slot::jitterwidth, 2); }, " subpixel=off jitteropts=(width=2)"},
+      {"spline", "SPLINE", [](TestStatement& s) { s.number(slot::segpoints, 12); }, " SplinePoints=12 splineType=quadraticbezier"},
+      {"zero-length bars and smooth connection", "SERIES", [](TestStatement& s) { s.flag(flag::nozerobars).flag(flag::smoothconnect).flag(flag::break_); }, " displayZeroLengthBar=false smoothconnect=true break=true"},
+      {"high-low bars", "HIGHLOW", [](TestStatement& s) { s.number(opt::highlow::slot::type, 2); }, " type=bar"},
       {"high-low lines", "HIGHLOW", [](TestStatement& s) { s.number(opt::highlow::slot::type, 1); }, ""},
-      {"parametric line extends and clips by CLIP", "LINEPARM", [](TestStatement& s) { s.flag(flag::clip); },
-       " extend=true clip=true"},
-      {"parametric line without extension", "LINEPARM", [](TestStatement& s) { s.flag(flag::noextend); },
-       " clip=false"},
+      {"parametric line extends and clips by CLIP", "LINEPARM", [](TestStatement& s) { s.flag(flag::clip); }, " extend=true clip=true"},
+      {"parametric line without extension", "LINEPARM", [](TestStatement& s) { s.flag(flag::noextend); }, " clip=false"},
       {"ellipses clip", "ELLIPSE", [](TestStatement&) {}, " clip=true"},
       {"ellipse parameters clip", "ELLIPSEPARM", [](TestStatement&) {}, " clip=true"},
-      {"histogram bins from the dynamics", "HISTOGRAM", [](TestStatement&) {},
-       " nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false"},
+      {"histogram bins from the dynamics", "HISTOGRAM", [](TestStatement&) {}, " nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false"},
       {"heat-map parameters: no bins, axes", "HEATMAPPARM",
        [](TestStatement& s) {
          s.flag(flag::showxbins)
@@ -69,25 +63,18 @@ TEST_F(DrawingSwitchesTest, OptionsOfEachPlotType) {
          s.number(slot::xbinstart, 1).number(slot::xbinsize, 2).number(slot::ybinstart, 0);
        },
        " xBinAxis=false yBinAxis=false xbinstart=1 xbinsize=2 ybinstart=0 ybinsize=_ybinsize_"},
-      {"band step and missing groups", "BAND",
-       [](TestStatement& s) { s.number(opt::band::slot::type, 2).flag(flag::nomissinggroup); },
-       " includemissinggroup=false type=step"},
-      {"block missing classes", "BLOCK", [](TestStatement& s) { s.flag(flag::nomissingclass); },
-       " includemissingclass=false"},
-      {"basic bar statistic", "HBARBASIC", [](TestStatement& s) { s.number(opt::vbarbasic::slot::stat, 6); },
-       " stat=proportion"},
-      {"basic bar statistic without a word", "VBARBASIC",
-       [](TestStatement& s) { s.number(opt::vbarbasic::slot::stat, 5); }, " stat="},
-      {"discrete offset at the bound", "VBAR", [](TestStatement& s) { s.number(slot::discreteoffset, 0.5); },
-       " discreteOffset=0.5"},
-      {"colour model by style", "VECTOR",
-       [](TestStatement& s) { s.name(opt::scatter::slot::colormodel_223, "TwoColorRamp"); },
-       " ColorModel=TwoColorRamp"},
+      {"band step and missing groups", "BAND", [](TestStatement& s) { s.number(opt::band::slot::type, 2).flag(flag::nomissinggroup); }, " includemissinggroup=false type=step"},
+      {"block missing classes", "BLOCK", [](TestStatement& s) { s.flag(flag::nomissingclass); }, " includemissingclass=false"},
+      {"basic bar statistic", "HBARBASIC", [](TestStatement& s) { s.number(opt::vbarbasic::slot::stat, 6); }, " stat=proportion"},
+      {"basic bar statistic without a word", "VBARBASIC", [](TestStatement& s) { s.number(opt::vbarbasic::slot::stat, 5); }, " stat="},
+      {"discrete offset at the bound", "VBAR", [](TestStatement& s) { s.number(slot::discreteoffset, 0.5); }, " discreteOffset=0.5"},
+      {"colour model by style", "VECTOR", [](TestStatement& s) { s.name(opt::scatter::slot::colormodel_223, "TwoColorRamp"); }, " ColorModel=TwoColorRamp"},
       {"colour model by colours", "SCATTER",
        [](TestStatement& s) {
          s.texts(opt::scatter::slot::colormodel_224, {"CXFF0000", "CX00FF00"});
        },
        " subpixel=off ColorModel=(CXFF0000 CX00FF00 )"},
+      // clang-format on
   };
   for (const WrittenCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -146,18 +133,14 @@ TEST_F(DrawingSwitchesTest, HistogramBinOptions) {
     const char* written;
   };
   const Case cases[] = {
-      {"width only", [](TestStatement& s) { s.number(slot::binwidth, 5); },
-       " nbins=_nbins_ binstart=_binstart_ binwidth=5 binaxis=false"},
-      {"count and start", [](TestStatement& s) { s.number(slot::nbins, 12).number(slot::binstart, 0); },
-       " nbins=12 binstart=0 binwidth=_binwidth_ binaxis=false"},
-      {"nothing given", [](TestStatement&) {},
-       " nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false"},
-      {"a start alone", [](TestStatement& s) { s.number(slot::binstart, 3); },
-       " nbins=_nbins_ binstart=3 binwidth=_binwidth_ binaxis=false"},
+      // clang-format off
+      {"width only", [](TestStatement& s) { s.number(slot::binwidth, 5); }, " nbins=_nbins_ binstart=_binstart_ binwidth=5 binaxis=false"},
+      {"count and start", [](TestStatement& s) { s.number(slot::nbins, 12).number(slot::binstart, 0); }, " nbins=12 binstart=0 binwidth=_binwidth_ binaxis=false"},
+      {"nothing given", [](TestStatement&) {}, " nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false"},
+      {"a start alone", [](TestStatement& s) { s.number(slot::binstart, 3); }, " nbins=_nbins_ binstart=3 binwidth=_binwidth_ binaxis=false"},
       // More digits than "%g" keeps: as given.
-      {"a start and width of nine digits",
-       [](TestStatement& s) { s.number(slot::binstart, 0.123456789).number(slot::binwidth, 1.23456789); },
-       " nbins=_nbins_ binstart=0.123456789 binwidth=1.23456789 binaxis=false"},
+      {"a start and width of nine digits", [](TestStatement& s) { s.number(slot::binstart, 0.123456789).number(slot::binwidth, 1.23456789); }, " nbins=_nbins_ binstart=0.123456789 binwidth=1.23456789 binaxis=false"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,7 +175,7 @@ TEST_F(DrawingSwitchesTest, DiscreteOffsetOutsideItsRangeStops) {
                       {write_connect_order, write_heat_map_axes, write_drawing_switches,
                        write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic}),
             1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-71"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::discrete_offset_range)});
 }
 
 TEST_F(DrawingSwitchesTest, LimitRolesOfPreSummarizedBars) {
@@ -208,7 +191,7 @@ TEST_F(DrawingSwitchesTest, LimitRolesOfPreSummarizedBars) {
                       {write_connect_order, write_heat_map_axes, write_drawing_switches,
                        write_bins_and_clipping, write_missing_groups, write_band_type, write_bar_statistic}),
             1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::role_needs_number)});
 }
 
 TEST_F(DrawingSwitchesTest, HighLowBarsFillTheirElement) {
@@ -229,6 +212,7 @@ TEST_F(DrawingSwitchesTest, HighLowBarsFillTheirElement) {
 
 TEST_F(DrawingSwitchesTest, OrientationMarkersAndDiscreteAxes) {
   const WrittenCase cases[] = {
+      // clang-format off
       {"horizontal box", "HBOX", [](TestStatement&) {}, " orient=horizontal"},
       {"horizontal bar", "HBAR", [](TestStatement&) {}, " orient=horizontal"},
       {"horizontal basic bar", "HBARBASIC", [](TestStatement&) {}, " orient=horizontal"},
@@ -236,9 +220,8 @@ TEST_F(DrawingSwitchesTest, OrientationMarkersAndDiscreteAxes) {
       {"dot: horizontal but no orientation", "DOT", [](TestStatement&) {}, ""},
       {"vertical bar", "VBAR", [](TestStatement&) {}, ""},
       {"scatter markers are no option", "SCATTER", [](TestStatement& s) { s.flag(flag::markers); }, ""},
-      {"heat map discrete axes", "HEATMAP",
-       [](TestStatement& s) { s.flag(flag::discretex).flag(flag::discretey); },
-       " discretex=true discretey=true"},
+      {"heat map discrete axes", "HEATMAP", [](TestStatement& s) { s.flag(flag::discretex).flag(flag::discretey); }, " discretex=true discretey=true"},
+      // clang-format on
   };
   for (const WrittenCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -7,6 +7,10 @@
 #include "fixture.h"
 #include "matrix/plot_writer.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -48,13 +52,11 @@ class EndToEndTest : public MatrixPlotWriterTest {
 
 TEST_F(EndToEndTest, ScatterAndHistogramBecomeCompilableStatements) {
   const Case cases[] = {
-      {"scatter x=Sales y=Cost",
-       "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
-      {"scatter x=Day y=Cost / name='Costs by day'",
-       "ScatterPlot X=Day Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"Costs by day\";"},
-      {"histogram Sales",
-       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales / nbins=_nbins_ binstart=_binstart_"
-       " binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
+      // clang-format off
+      {"scatter x=Sales y=Cost", "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
+      {"scatter x=Day y=Cost / name='Costs by day'", "ScatterPlot X=Day Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"Costs by day\";"},
+      {"histogram Sales", "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
+      // clang-format on
   };
   write_all(cases);
   EXPECT_EQ(state_.axis_kind_x, 24u);  // Day's date format
@@ -63,19 +65,11 @@ TEST_F(EndToEndTest, ScatterAndHistogramBecomeCompilableStatements) {
 
 TEST_F(EndToEndTest, OptionGroupsBecomeCompilableOptions) {
   const Case cases[] = {
-      {"series x=Sales y=Cost / group=Region curvelabel lineattrs=(color=red thickness=2px) url=Shop "
-       "transparency=0.5 arrowheadpos=end legendlabel='Costs'",
-       "SeriesPlot X=Sales Y=Cost / Group=Region Lineattrs=( Color=CXFF0000 Thickness=2px) CurveLabel=Region"
-       " CurveLabelPosition=End DataTransparency=0.5 URL=Shop ArrowHeadPosition=end LegendLabel=\"Costs\";"},
-      {"density Sales / type=kernel(c=0.5 weight=quadratic) curvelabel='Fit'",
-       "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) CurveLabel=\"Fit\" "
-       "CurveLabelPosition=End"
-       " kernel( c=0.5 weightFunction=quadratic) LegendLabel=\"Kernel, c=0.5\";"},
-      {"ellipse x=Sales y=Cost / alpha=0.1 type=mean fillattrs=(color=red) outline fill",
-       "Ellipse X=Sales Y=Cost / clip=true Display=( Outline Fill ) Alpha=0.1 "
-       "FillAttrs=GraphConfidence(Color=CXFF0000)"
-       " Type=Mean LegendLabel=\"90(*ESC*){unicode '0025'x} Confidence Ellipse of the Mean\" "
-       "NAME=\"ELLIPSE\";"},
+      // clang-format off
+      {"series x=Sales y=Cost / group=Region curvelabel lineattrs=(color=red thickness=2px) url=Shop transparency=0.5 arrowheadpos=end legendlabel='Costs'", "SeriesPlot X=Sales Y=Cost / Group=Region Lineattrs=( Color=CXFF0000 Thickness=2px) CurveLabel=Region CurveLabelPosition=End DataTransparency=0.5 URL=Shop ArrowHeadPosition=end LegendLabel=\"Costs\";"},
+      {"density Sales / type=kernel(c=0.5 weight=quadratic) curvelabel='Fit'", "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) CurveLabel=\"Fit\" CurveLabelPosition=End kernel( c=0.5 weightFunction=quadratic) LegendLabel=\"Kernel, c=0.5\";"},
+      {"ellipse x=Sales y=Cost / alpha=0.1 type=mean fillattrs=(color=red) outline fill", "Ellipse X=Sales Y=Cost / clip=true Display=( Outline Fill ) Alpha=0.1 FillAttrs=GraphConfidence(Color=CXFF0000) Type=Mean LegendLabel=\"90(*ESC*){unicode '0025'x} Confidence Ellipse of the Mean\" NAME=\"ELLIPSE\";"},
+      // clang-format on
   };
   write_all(cases);
   EXPECT_TRUE(message_ids().empty());
@@ -84,13 +78,10 @@ TEST_F(EndToEndTest, OptionGroupsBecomeCompilableOptions) {
 
 TEST_F(EndToEndTest, SummarizedBarAndLineChartWithLimits) {
   const Case cases[] = {
-      {"vbar Region / response=Sales stat=mean limits=both",
-       "BarChartParm X=Region Y=_Mean1_Sales_ / ErrorUpper=_ERRORUPPER1_ ErrorLower=_ERRORLOWER1_"
-       " LegendLabel=\"Sales in k$, 95(*ESC*){unicode '0025'x} Confidence Limits\" NAME=\"VBAR\";"},
-      {"hline Region / response=Cost stat=mean limits=upper limitstat=stderr",
-       "SeriesPlot X=Region Y=_Mean2_Cost_ / orient=horizontal LegendLabel=\"Cost (Mean), 1 Standard Error\""
-       " NAME=\"HLINE\"; Scatterplot Y=Region X=_Mean2_Cost_ / markerattrs=(size=0) "
-       "XErrorUpper=_ERRORUPPER2_;"},
+      // clang-format off
+      {"vbar Region / response=Sales stat=mean limits=both", "BarChartParm X=Region Y=_Mean1_Sales_ / ErrorUpper=_ERRORUPPER1_ ErrorLower=_ERRORLOWER1_ LegendLabel=\"Sales in k$, 95(*ESC*){unicode '0025'x} Confidence Limits\" NAME=\"VBAR\";"},
+      {"hline Region / response=Cost stat=mean limits=upper limitstat=stderr", "SeriesPlot X=Region Y=_Mean2_Cost_ / orient=horizontal LegendLabel=\"Cost (Mean), 1 Standard Error\" NAME=\"HLINE\"; Scatterplot Y=Region X=_Mean2_Cost_ / markerattrs=(size=0) XErrorUpper=_ERRORUPPER2_;"},
+      // clang-format on
   };
   write_all(cases);
   // One entry per chart in every summary list; the scatter adds none.
@@ -106,49 +97,28 @@ TEST_F(EndToEndTest, SummarizedBarAndLineChartWithLimits) {
 
 TEST_F(EndToEndTest, ColoursDataLabelsAndBoxOptions) {
   const Case cases[] = {
-      {"vbar Region / response=Sales colorresponse=Cost colorstat=mean datalabel=Cost",
-       "BarChartParm X=Region Y=_Sum1_Sales_ / LegendLabel=\"Sales in k$\" ColorResponse=_Mean2_Cost_"
-       " DataLabel=_Mean2_Cost_ NAME=\"VBAR\";"},
-      {"scatter x=Sales y=Cost / colorresponse=Weight datalabel splitchar='/'",
-       "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" MarkerColorGradient=Weight "
-       "DataLabel=Cost"
-       " DataLabelSplit=true DataLabelSplitChar=\"/\" dataLabelPosition=TopRight NAME=\"SCATTER\";"},
-      {"heatmap x=Sales y=Cost / colorstat=freq",
-       "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false xbinsize=_xbinsize_ ybinsize=_ybinsize_"
-       " colorstat=freq NAME=\"HEATMAP\";"},
-      {"vbox Sales / category=Region nocaps connect=mean meanattrs=(color=red) "
-       "capshape=line",
-       "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX\" display=( mean median fill "
-       "outliers"
-       " connect) connect=mean Meanattrs=( Color=CXFF0000) Capshape=LINE;"},
-      {"histogram Cost / datalabel=count",
-       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Cost / nbins=_nbins_ binstart=_binstart_"
-       " binwidth=_binwidth_ binaxis=false LegendLabel=\"Cost\" DataLabelType=Count;"},
+      // clang-format off
+      {"vbar Region / response=Sales colorresponse=Cost colorstat=mean datalabel=Cost", "BarChartParm X=Region Y=_Sum1_Sales_ / LegendLabel=\"Sales in k$\" ColorResponse=_Mean2_Cost_ DataLabel=_Mean2_Cost_ NAME=\"VBAR\";"},
+      {"scatter x=Sales y=Cost / colorresponse=Weight datalabel splitchar='/'", "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" MarkerColorGradient=Weight DataLabel=Cost DataLabelSplit=true DataLabelSplitChar=\"/\" dataLabelPosition=TopRight NAME=\"SCATTER\";"},
+      {"heatmap x=Sales y=Cost / colorstat=freq", "HeatMap X=Sales Y=Cost / xBinAxis=false yBinAxis=false xbinsize=_xbinsize_ ybinsize=_ybinsize_ colorstat=freq NAME=\"HEATMAP\";"},
+      {"vbox Sales / category=Region nocaps connect=mean meanattrs=(color=red) capshape=line", "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX\" display=( mean median fill outliers connect) connect=mean Meanattrs=( Color=CXFF0000) Capshape=LINE;"},
+      {"histogram Cost / datalabel=count", "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Cost / nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false LegendLabel=\"Cost\" DataLabelType=Count;"},
+      // clang-format on
   };
   write_all(cases);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-91"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::split_labels_top_right)});
   EXPECT_EQ(entries(state_.summary_responses), (std::vector<int32_t>{kSales, kCost}));
   EXPECT_EQ(entries(state_.summary_axes), (std::vector<int32_t>{1, 0}));
 }
 
 TEST_F(EndToEndTest, GroupLayoutCapsBlocksAndPolygons) {
   const Case cases[] = {
-      {"needle x=Sales y=Cost / baseline=2 displaybaseline=off baselineattrs=(color=red pattern=dash) "
-       "dataskin=gloss",
-       "NeedlePlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"NEEDLE\" BaselineIntercept=2 "
-       "displayBaseline=off"
-       " dataskin=gloss BaseLineAttrs=( Color=CXFF0000 Pattern=20);"},
-      {"highlow x=Region high=Sales low=Cost / close=Weight highcap=serif lowcap=Shop clipcap "
-       "clipcapshape=default intervalbarwidth=4px",
-       "HighLowPlot X=Region High=Sales Low=Cost / LegendLabel=\"HighLow\" NAME=\"HIGHLOW\" Close=Weight"
-       " highCap=serif lowCap=Shop ClipCap=true ClipCapShape=DEFAULT Intervalbarwidth=4px;"},
-      {"block x=Sales block=Region / label='Q1 & Q2' valuehalign=left extendmissing",
-       "BlockPlot X=Sales Block=Region / Display=( Fill Outline Values Label ) valueFitPolicy=split"
-       " valueHAlign=left valueVAlign=top Label=\"Q1 (*ESC*){unicode '0026'x} Q2\" "
-       "ExtendBlockOnMissing=true;"},
-      {"polygon x=Sales y=Cost id=Region / label labelpos=ymin rotate=15",
-       "PolygonPlot X=Sales Y=Cost ID=Region / LegendLabel=\"Cost\" NAME=\"POLYGON\" labelPosition=yMin"
-       " Label=Region Rotate=15;"},
+      // clang-format off
+      {"needle x=Sales y=Cost / baseline=2 displaybaseline=off baselineattrs=(color=red pattern=dash) dataskin=gloss", "NeedlePlot X=Sales Y=Cost / LegendLabel=\"Cost\" NAME=\"NEEDLE\" BaselineIntercept=2 displayBaseline=off dataskin=gloss BaseLineAttrs=( Color=CXFF0000 Pattern=20);"},
+      {"highlow x=Region high=Sales low=Cost / close=Weight highcap=serif lowcap=Shop clipcap clipcapshape=default intervalbarwidth=4px", "HighLowPlot X=Region High=Sales Low=Cost / LegendLabel=\"HighLow\" NAME=\"HIGHLOW\" Close=Weight highCap=serif lowCap=Shop ClipCap=true ClipCapShape=DEFAULT Intervalbarwidth=4px;"},
+      {"block x=Sales block=Region / label='Q1 & Q2' valuehalign=left extendmissing", "BlockPlot X=Sales Block=Region / Display=( Fill Outline Values Label ) valueFitPolicy=split valueHAlign=left valueVAlign=top Label=\"Q1 (*ESC*){unicode '0026'x} Q2\" ExtendBlockOnMissing=true;"},
+      {"polygon x=Sales y=Cost id=Region / label labelpos=ymin rotate=15", "PolygonPlot X=Sales Y=Cost ID=Region / LegendLabel=\"Cost\" NAME=\"POLYGON\" labelPosition=yMin Label=Region Rotate=15;"},
+      // clang-format on
   };
   write_all(cases);
   EXPECT_TRUE(message_ids().empty());

@@ -45,6 +45,14 @@ class MatrixPlotWriterTest : public WriterTest {
   int32_t run_group(const TestStatement& statement, const MatrixGroups& group);
   // A fresh run record over the same input, and no messages: for the next case of a table.
   void start_afresh();
+  // The limits the run record holds for the summarized chart at `position`; null when it holds
+  // none.
+  const LimitSpec* limits(int32_t position) {
+    host::Value value;
+    bool found = false;
+    EXPECT_TRUE(state_.summary_limits.get(position, value, found).ok());
+    return found ? static_cast<const LimitSpec*>(value.as_pointer()) : nullptr;
+  }
   // What a case of a group table sets up before its groups run, or checks after them, in the
   // statement's context.
   template <class Case>

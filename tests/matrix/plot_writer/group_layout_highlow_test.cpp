@@ -7,6 +7,10 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -183,6 +187,7 @@ class HighLowFillTest : public GroupLayoutTest {};
 
 TEST_F(HighLowFillTest, HighLowRolesCapsAndFills) {
   const WrittenCase cases[] = {
+      // clang-format off
       {"nothing", "HIGHLOW", [](TestStatement&) {}, ""},
       {"value roles", "HIGHLOW",
        [](TestStatement& s) {
@@ -190,45 +195,26 @@ TEST_F(HighLowFillTest, HighLowRolesCapsAndFills) {
          s.variable(highlow::close, kCost).variable(highlow::open, kSales);
        },
        " Open=Sales Close=Cost HighLabel=Region LowLabel=Shop"},
-      {"cap keywords", "HIGHLOW",
-       [](TestStatement& s) { s.number(highlow::highcap, 4).number(highlow::lowcap, 1); },
-       " highCap=filledArrow lowCap=none"},
-      {"more cap keywords", "HIGHLOW",
-       [](TestStatement& s) { s.number(highlow::highcap, 3).number(highlow::lowcap, 6); },
-       " highCap=barbedArrow lowCap=closedArrow"},
-      {"caps by variables", "HIGHLOW",
-       [](TestStatement& s) { s.variable(highlow::highcap, kShop).variable(highlow::lowcap, kRegion); },
-       " highCap=Shop lowCap=Region"},
-      {"clipped caps", "HIGHLOW", [](TestStatement& s) { s.flag(opt::highlow::flag::clipcap); },
-       " ClipCap=true"},
-      {"clipped-cap shape", "HIGHLOW",
-       [](TestStatement& s) { s.flag(opt::highlow::flag::clipcap).number(highlow::clipcapshape, 5); },
-       " ClipCap=true ClipCapShape=OPENARROW"},
-      {"clipped arrow", "HIGHLOW",
-       [](TestStatement& s) { s.flag(opt::highlow::flag::clipcap).number(highlow::clipcapshape, 7); },
-       " ClipCap=true ClipCapShape=CLIPPEDARROW"},
-      {"shape without clipped caps", "HIGHLOW", [](TestStatement& s) { s.number(highlow::clipcapshape, 2); },
-       ""},
-      {"interval bar width", "HIGHLOW", [](TestStatement& s) { s.number(highlow::intervalbarwidth, 0.5); },
-       " Intervalbarwidth=0.5"},
+      {"cap keywords", "HIGHLOW", [](TestStatement& s) { s.number(highlow::highcap, 4).number(highlow::lowcap, 1); }, " highCap=filledArrow lowCap=none"},
+      {"more cap keywords", "HIGHLOW", [](TestStatement& s) { s.number(highlow::highcap, 3).number(highlow::lowcap, 6); }, " highCap=barbedArrow lowCap=closedArrow"},
+      {"caps by variables", "HIGHLOW", [](TestStatement& s) { s.variable(highlow::highcap, kShop).variable(highlow::lowcap, kRegion); }, " highCap=Shop lowCap=Region"},
+      {"clipped caps", "HIGHLOW", [](TestStatement& s) { s.flag(opt::highlow::flag::clipcap); }, " ClipCap=true"},
+      {"clipped-cap shape", "HIGHLOW", [](TestStatement& s) { s.flag(opt::highlow::flag::clipcap).number(highlow::clipcapshape, 5); }, " ClipCap=true ClipCapShape=OPENARROW"},
+      {"clipped arrow", "HIGHLOW", [](TestStatement& s) { s.flag(opt::highlow::flag::clipcap).number(highlow::clipcapshape, 7); }, " ClipCap=true ClipCapShape=CLIPPEDARROW"},
+      {"shape without clipped caps", "HIGHLOW", [](TestStatement& s) { s.number(highlow::clipcapshape, 2); }, ""},
+      {"interval bar width", "HIGHLOW", [](TestStatement& s) { s.number(highlow::intervalbarwidth, 0.5); }, " Intervalbarwidth=0.5"},
       {"interval bar width with unit", "HIGHLOW",
        [](TestStatement& s) {
          s.number(highlow::intervalbarwidth, 3).number(highlow::intervalbarwidth_unit, 5);
        },
        " Intervalbarwidth=3%"},
-      {"gradient", "VBAR", [](TestStatement& s) { s.number(opt::vbar::slot::filltype, 2); },
-       " filltype=gradient"},
-      {"end colour without a fill type", "VBAR", [](TestStatement& s) { s.text(slot::fillendcolor, "red"); },
-       " fillEndColor=CXFF0000"},
-      {"histogram fills", "HISTOGRAM",
-       [](TestStatement& s) { s.text(slot::fillendcolor, "blue").number(opt::vbar::slot::filltype, 3); },
-       " filltype=alphagradient fillEndColor=CX0000FF"},
-      {"solid basic bars", "HBARBASIC", [](TestStatement& s) { s.number(opt::vbar::slot::filltype, 1); },
-       " filltype=solid"},
-      {"a block's fill scheme is its own", "BLOCK",
-       [](TestStatement& s) { s.number(opt::block::slot::filltype, 2); }, ""},
-      {"high-low options of another plot", "SCATTER",
-       [](TestStatement& s) { s.variable(highlow::open, kSales).number(highlow::highcap, 2); }, ""},
+      {"gradient", "VBAR", [](TestStatement& s) { s.number(opt::vbar::slot::filltype, 2); }, " filltype=gradient"},
+      {"end colour without a fill type", "VBAR", [](TestStatement& s) { s.text(slot::fillendcolor, "red"); }, " fillEndColor=CXFF0000"},
+      {"histogram fills", "HISTOGRAM", [](TestStatement& s) { s.text(slot::fillendcolor, "blue").number(opt::vbar::slot::filltype, 3); }, " filltype=alphagradient fillEndColor=CX0000FF"},
+      {"solid basic bars", "HBARBASIC", [](TestStatement& s) { s.number(opt::vbar::slot::filltype, 1); }, " filltype=solid"},
+      {"a block's fill scheme is its own", "BLOCK", [](TestStatement& s) { s.number(opt::block::slot::filltype, 2); }, ""},
+      {"high-low options of another plot", "SCATTER", [](TestStatement& s) { s.variable(highlow::open, kSales).number(highlow::highcap, 2); }, ""},
+      // clang-format on
   };
   expect_group({write_highlow_options, write_fill_gradient}, cases);
   EXPECT_TRUE(message_ids().empty());
@@ -242,7 +228,7 @@ TEST_F(HighLowFillTest, ClippedCapShapeOfHighLowBars) {
                       [](MatrixPlotContext& c) { c.highlow_bars = true; }),
             0);
   EXPECT_EQ(take(), " ClipCap=true");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-99"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::clip_cap_on_bars)});
 }
 
 TEST_F(HighLowFillTest, RoleFailureEndsTheGroup) {

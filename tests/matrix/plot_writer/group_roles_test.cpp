@@ -8,6 +8,10 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -38,10 +42,15 @@ TEST_F(GroupRolesTest, WaysOfTheGroupRole) {
   const Case cases[] = {
       {"plain", false, false, nullptr, " Group=Region", {}},
       {"known identifier", true, false, "M", " Group=M_REGION", {}},
-      {"unknown identifier", true, false, "X", " Group=Region", {"860-73"}},
+      {"unknown identifier", true, false, "X", " Group=Region", {id(msg::matrix::unknown_attribute_map_id)}},
       {"identifier while the DATTRMAP data set is unusable", false, false, "M", " Group=Region", {}},
       {"BY run", false, true, nullptr, " Group=__ATTRVAR1__", {}},
-      {"BY run with an unknown identifier", true, true, "X", " Group=__ATTRVAR1__", {"860-73"}},
+      {"BY run with an unknown identifier",
+       true,
+       true,
+       "X",
+       " Group=__ATTRVAR1__",
+       {id(msg::matrix::unknown_attribute_map_id)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,7 +87,7 @@ TEST_F(GroupRolesTest, MappedRoleRecordsItsAttributeVariable) {
   TestStatement second("SCATTER");
   second.variable(slot::group, kRegion).text(slot::attrid, "b");
   EXPECT_EQ(roles(second), " Group=Region");
-  ASSERT_EQ(message_ids(), std::vector<std::string>{"860-74"});
+  ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::attribute_map_conflict)});
   EXPECT_EQ(message_args(0), std::vector<std::string>{"REGION"});
   EXPECT_EQ(stored(state_.discrete_attr_vars, "REGION"), "a_REGION");
 
@@ -109,7 +118,8 @@ TEST_F(GroupRolesTest, AttributeGroupsInTheirOrderWithTheirIdentifiers) {
       .text(slot::mcattrid, "MC");
   EXPECT_EQ(roles(series),
             " LineColorGroup=LC_REGION LinePatternGroup=Region MarkerColorGroup=Shop MarkerSymbolGroup=Shop");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-73"}) << "MC is no identifier of the data set";
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::unknown_attribute_map_id)})
+      << "MC is no identifier of the data set";
   EXPECT_EQ(state_.group_var, 0u) << "only GROUP= records the run's group variable";
 }
 
@@ -123,7 +133,8 @@ TEST_F(GroupRolesTest, ChartsOfACategoryAgreeOnGrouping) {
   TestStatement plain("VBAR");
   EXPECT_EQ(roles(plain, 1, true), "");
   EXPECT_EQ(state_.group_var, 0u);
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"860-68", "860-68"}));
+  EXPECT_EQ(message_ids(), (std::vector<std::string>{id(msg::matrix::group_use_differs),
+                                                     id(msg::matrix::group_use_differs)}));
 }
 
 TEST_F(GroupRolesTest, SummarizedChartsShareOneGroupVariable) {
@@ -133,7 +144,7 @@ TEST_F(GroupRolesTest, SummarizedChartsShareOneGroupVariable) {
   TestStatement second("VLINE");
   second.variable(slot::group, kShop);
   EXPECT_EQ(roles(second, 1), " Group=Shop") << "refused after its role";
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-23"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::group_variables_differ)});
 
   state_.group_var = 0;
   TestStatement series("SERIES"), other("SERIES");
@@ -142,7 +153,7 @@ TEST_F(GroupRolesTest, SummarizedChartsShareOneGroupVariable) {
   EXPECT_EQ(roles(series), " Group=Region");
   EXPECT_EQ(roles(other), " Group=Shop");
   EXPECT_EQ(state_.group_var, static_cast<uint32_t>(kRegion)) << "the first plot's variable stays";
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-23"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::group_variables_differ)});
 }
 
 TEST_F(GroupRolesTest, StackedGroupsOfALineChartAreNoted) {
@@ -151,7 +162,7 @@ TEST_F(GroupRolesTest, StackedGroupsOfALineChartAreNoted) {
   TestStatement line("VLINE");
   line.variable(slot::group, kRegion);
   EXPECT_EQ(roles(line), " Group=Region");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-89"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::line_groups_side_by_side)});
 }
 
 TEST_F(GroupRolesTest, LabelOfTheGroupVariableAndFailures) {

@@ -12,39 +12,25 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
 
-class LegendEntryNameTest : public MatrixPlotWriterTest {
- protected:
-  // The entry registered under `name` in a map of the run record; "-" when there is none.
-  std::string entry(host::Map& map, std::string_view name) {
-    host::Value value;
-    bool found = false;
-    if (!map || map.get(host::Value::atom(host::make_atom(name)), value, found, kArgAtom).failed() || !found)
-      return "-";
-    return std::string(host::atom_text(value.as_atom()));
-  }
-};
+class LegendEntryNameTest : public MatrixPlotWriterTest {};
 
 TEST_F(LegendEntryNameTest, NameGivenMadeOrLeftOut) {
   const WrittenCase cases[] = {
+      // clang-format off
       {"first scatter", "SCATTER", [](TestStatement&) {}, " NAME=\"SCATTER\";"},
       {"second scatter", "SCATTER", [](TestStatement&) {}, " NAME=\"SCATTER1\";"},
       {"third scatter", "SCATTER", [](TestStatement&) {}, " NAME=\"SCATTER2\";"},
       {"given name", "SERIES", [](TestStatement& s) { s.text(slot::name, "fit"); }, " NAME=\"fit\";"},
       {"curve label", "SERIES", [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel); }, ";"},
-      {"curve label and name", "SERIES",
-       [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).text(slot::name, "s"); }, " NAME=\"s\";"},
-      {"curve label text on a grouped plot", "SERIES",
-       [](TestStatement& s) { s.text(slot::curvelabel, "Trend").variable(slot::group, kRegion); },
-       " Group=Region NAME=\"SERIES\";"},
-      {"curve label of a polygon", "POLYGON", [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel); },
-       " NAME=\"POLYGON\";"},
+      {"curve label and name", "SERIES", [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel).text(slot::name, "s"); }, " NAME=\"s\";"},
+      {"curve label text on a grouped plot", "SERIES", [](TestStatement& s) { s.text(slot::curvelabel, "Trend").variable(slot::group, kRegion); }, " Group=Region NAME=\"SERIES\";"},
+      {"curve label of a polygon", "POLYGON", [](TestStatement& s) { s.flag(opt::plot::flag::curvelabel); }, " NAME=\"POLYGON\";"},
       {"lone histogram", "HISTOGRAM", [](TestStatement&) {}, ";"},
-      {"one of several histograms", "HISTOGRAM", [](TestStatement& s) { s.flag(opt::mark::histogram_scale); },
-       " NAME=\"HISTOGRAM\";"},
-      {"grouped histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::group, kRegion); },
-       " Group=Region NAME=\"HISTOGRAM1\";"},
+      {"one of several histograms", "HISTOGRAM", [](TestStatement& s) { s.flag(opt::mark::histogram_scale); }, " NAME=\"HISTOGRAM\";"},
+      {"grouped histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::group, kRegion); }, " Group=Region NAME=\"HISTOGRAM1\";"},
       {"block", "BLOCK", [](TestStatement&) {}, ";"},
       {"named block", "BLOCK", [](TestStatement& s) { s.text(slot::name, "b"); }, " NAME=\"b\";"},
+      // clang-format on
   };
   for (const WrittenCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -64,11 +50,11 @@ TEST_F(LegendEntryNameTest, NameGivenMadeOrLeftOut) {
               0);
     EXPECT_EQ(take(), c.written);
   }
-  EXPECT_EQ(entry(state_.legend_names, "SCATTER1"), "<Empty>");
-  EXPECT_EQ(entry(state_.legend_names, "fit"), "<Empty>");
-  EXPECT_EQ(entry(state_.legend_names, "SERIES"), "<Group>");
-  EXPECT_EQ(entry(state_.legend_names, "HISTOGRAM1"), "<Group>");
-  EXPECT_EQ(entry(state_.legend_names, "b"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "SCATTER1"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "fit"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "SERIES"), "<Group>");
+  EXPECT_EQ(stored(state_.legend_names, "HISTOGRAM1"), "<Group>");
+  EXPECT_EQ(stored(state_.legend_names, "b"), "<Empty>");
 }
 
 TEST_F(LegendEntryNameTest, ColourResponsePlotIsAnnouncedByItsColourTitle) {
@@ -78,15 +64,15 @@ TEST_F(LegendEntryNameTest, ColourResponsePlotIsAnnouncedByItsColourTitle) {
   EXPECT_EQ(run_group(grouped, write_legend_entry_name, [](MatrixPlotContext& c) { c.color_legend = true; }),
             0);
   EXPECT_EQ(take(), " NAME=\"SCATTER\"");
-  EXPECT_EQ(entry(state_.color_response_plots, "SCATTER"), "Sales");
-  EXPECT_EQ(entry(state_.legend_names, "SCATTER"), "-");
+  EXPECT_EQ(stored(state_.color_response_plots, "SCATTER"), "Sales");
+  EXPECT_EQ(stored(state_.legend_names, "SCATTER"), "<none>");
 
   state_.color_response_label = host::make_atom("Sales in k$");
   TestStatement named("SCATTER");
   named.text(slot::name, "s2");
   EXPECT_EQ(run_group(named, write_legend_entry_name, [](MatrixPlotContext& c) { c.color_legend = true; }),
             0);
-  EXPECT_EQ(entry(state_.color_response_plots, "s2"), "Sales in k$");
+  EXPECT_EQ(stored(state_.color_response_plots, "s2"), "Sales in k$");
 }
 
 TEST_F(LegendEntryNameTest, GivenNameIsEscapedInTheTemplateAndRegisteredAsGiven) {
@@ -94,7 +80,7 @@ TEST_F(LegendEntryNameTest, GivenNameIsEscapedInTheTemplateAndRegisteredAsGiven)
   statement.text(slot::name, "a\"b");
   EXPECT_EQ(run_group(statement, write_legend_entry_name), 0);
   EXPECT_EQ(take(), " NAME=\"a(*ESC*){unicode '0022'x}b\"");
-  EXPECT_EQ(entry(state_.legend_names, "a\"b"), "<Empty>");
+  EXPECT_EQ(stored(state_.legend_names, "a\"b"), "<Empty>");
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "matrix_options.h"
 #include "template/plot/plot_codes.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -54,11 +58,11 @@ TEST_F(LimitOverlayTest, SidesAndAxesOfTheLimitColumns) {
   };
   // Each is the n-th summarized chart of the run: its columns carry n.
   const Case cases[] = {
-      {"HLINE", 1,
-       " Scatterplot Y=Region X=_Mean1_Cost_ / markerattrs=(size=0)"
-       " XErrorUpper=_ERRORUPPER1_ XErrorLower=_ERRORLOWER1_;"},
+      // clang-format off
+      {"HLINE", 1, " Scatterplot Y=Region X=_Mean1_Cost_ / markerattrs=(size=0) XErrorUpper=_ERRORUPPER1_ XErrorLower=_ERRORLOWER1_;"},
       {"VLINE", 2, " Scatterplot X=Region Y=_Mean2_Cost_ / markerattrs=(size=0) YErrorUpper=_ERRORUPPER2_;"},
       {"VLINE", 3, " Scatterplot X=Region Y=_Mean3_Cost_ / markerattrs=(size=0) YErrorLower=_ERRORLOWER3_;"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
@@ -177,7 +181,7 @@ TEST_F(LimitOverlayTest, DiscreteOffsetOutsideItsRangeStops) {
   mean_limits(line, 1);
   line.number(slot::discreteoffset, -0.6);
   scatter(line, 1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-71"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::discrete_offset_range)});
 }
 
 }  // namespace

@@ -7,6 +7,10 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -89,7 +93,7 @@ TEST_F(MarkersLinesTest, MarkerCharactersReplaceTheMarkerAttributes) {
       .number(slot::markercharattrs_size_unit, 6)
       .text(slot::markercharattrs_family, "Arial");
   EXPECT_EQ(markers_and_lines(scatter), " MarkerCharacter=Shop");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-32"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::markers_beside_characters)});
   EXPECT_EQ(group_text(scatter, write_marker_char_attributes), "")
       << "without the role's mark, as when the group runs alone";
   EXPECT_EQ(run_group(scatter, write_marker_char_attributes,

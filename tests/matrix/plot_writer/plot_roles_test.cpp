@@ -6,6 +6,10 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -56,51 +60,38 @@ TEST_F(PlotRolesTest, RolesOfEveryPlotKind) {
     const char* written;
   };
   const Case cases[] = {
-      {"scatter", "SCATTER", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); },
-       " X=Sales Y=Cost"},
-      {"dot: categories on the vertical axis, no response", "DOT",
-       [](TestStatement& s) { s.variable(slot::x, kRegion); }, " Y=Region X=_FREQUENCY_"},
-      {"summarized bar with a response", "VBAR",
-       [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kCost); },
-       " X=Region Y=_Sum1_Cost_"},
+      // clang-format off
+      {"scatter", "SCATTER", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); }, " X=Sales Y=Cost"},
+      {"dot: categories on the vertical axis, no response", "DOT", [](TestStatement& s) { s.variable(slot::x, kRegion); }, " Y=Region X=_FREQUENCY_"},
+      {"summarized bar with a response", "VBAR", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kCost); }, " X=Region Y=_Sum1_Cost_"},
       {"line chart with a statistic", "HLINE",
        [](TestStatement& s) {
          s.variable(slot::x, kRegion).variable(slot::y, kCost).number(opt::vbar::slot::stat, 2);
        },
        " X=Region Y=_Mean1_Cost_"},
-      {"histogram: analysis column by position", "HISTOGRAM",
-       [](TestStatement& s) { s.variable(slot::x, kSales); }, " Sales"},
+      {"histogram: analysis column by position", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales); }, " Sales"},
       {"fringe", "FRINGE", [](TestStatement& s) { s.variable(slot::x, kCost); }, " Cost"},
-      {"box", "VBOX", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kSales); },
-       " X=Region Y=Sales"},
-      {"pre-summarized bar", "HBARPARM",
-       [](TestStatement& s) { s.variable(slot::x, kShop).variable(slot::y, kSales); }, " X=Shop Y=Sales"},
-      {"block without a map", "BLOCK",
-       [](TestStatement& s) { s.variable(slot::x, kDay).variable(slot::block, kShop); }, " X=Day Block=Shop"},
+      {"box", "VBOX", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kSales); }, " X=Region Y=Sales"},
+      {"pre-summarized bar", "HBARPARM", [](TestStatement& s) { s.variable(slot::x, kShop).variable(slot::y, kSales); }, " X=Shop Y=Sales"},
+      {"block without a map", "BLOCK", [](TestStatement& s) { s.variable(slot::x, kDay).variable(slot::block, kShop); }, " X=Day Block=Shop"},
       {"band with variable limits along Y", "BAND",
        [](TestStatement& s) {
          s.variable(slot::x, kDay).variable(slot::upper, kSales).variable(slot::lower, kCost);
        },
        " X=Day LimitUpper=Sales LimitLower=Cost"},
-      {"band with number limits", "BAND",
-       [](TestStatement& s) { s.variable(slot::y, kDay).number(slot::upper, 5).number(slot::lower, 1); },
-       " Y=Day LimitUpper=5 LimitLower=1"},
+      {"band with number limits", "BAND", [](TestStatement& s) { s.variable(slot::y, kDay).number(slot::upper, 5).number(slot::lower, 1); }, " Y=Day LimitUpper=5 LimitLower=1"},
       {"line by numbers, slope missing", "LINEPARM",
        [](TestStatement& s) {
          s.number(slot::x, 1).number(slot::y, 2.5).number(slot::slope, module_missing_value());
        },
        " X=1 Y=2.5 slope=."},
-      {"ellipse without slope or origins", "ELLIPSEPARM",
-       [](TestStatement& s) { s.number(slot::semimajor, 2).variable(slot::semiminor, kCost); },
-       " slope=0 SemiMajor=2 SEMIMINOR=Cost XOrigin=0 YOrigin=0"},
+      {"ellipse without slope or origins", "ELLIPSEPARM", [](TestStatement& s) { s.number(slot::semimajor, 2).variable(slot::semiminor, kCost); }, " slope=0 SemiMajor=2 SEMIMINOR=Cost XOrigin=0 YOrigin=0"},
       {"ellipse with a missing slope", "ELLIPSEPARM",
        [](TestStatement& s) {
          s.number(slot::slope, module_missing_value()).number(slot::semimajor, 2).number(slot::semiminor, 1);
        },
        " slope=0 SemiMajor=2 SemiMinor=1 XOrigin=0 YOrigin=0"},
-      {"vector without origins", "VECTOR",
-       [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); },
-       " X=Sales Y=Cost XOrigin=0 YOrigin=0"},
+      {"vector without origins", "VECTOR", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); }, " X=Sales Y=Cost XOrigin=0 YOrigin=0"},
       {"vector with origins", "VECTOR",
        [](TestStatement& s) {
          s.variable(slot::x, kSales)
@@ -139,6 +130,7 @@ TEST_F(PlotRolesTest, RolesOfEveryPlotKind) {
          s.variable(slot::x, kSales).variable(slot::y, kCost).variable(slot::colorgroup, kShop);
        },
        " X=Sales Y=Cost colorGroup=Shop"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -182,7 +174,7 @@ TEST_F(PlotRolesTest, OneCategoryForBoxesAndOneForSummarizedCharts) {
   TestStatement second("HBOX");
   second.variable(slot::x, kShop).variable(slot::y, kSales);
   EXPECT_EQ(run_group(second, write_plot_roles), 1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-75"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::box_category_differs)});
   EXPECT_EQ(message_args(0), std::vector<std::string>{"Shop"});
 
   TestStatement same("VLINE");
@@ -191,14 +183,14 @@ TEST_F(PlotRolesTest, OneCategoryForBoxesAndOneForSummarizedCharts) {
   TestStatement other("DOT");
   other.variable(slot::x, kShop);
   EXPECT_EQ(run_group(other, write_plot_roles), 1);
-  EXPECT_EQ(message_ids().back(), "860-22");
+  EXPECT_EQ(message_ids().back(), id(msg::matrix::category_differs));
 }
 
 TEST_F(PlotRolesTest, NumericCategoryWithoutFormatIsShownWithBest6) {
   TestStatement bar("VBAR");
   bar.variable(slot::x, kCost);
   roles(bar);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-50"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::category_format_best6)});
   const VarInfo* info = nullptr;
   ASSERT_TRUE(host::get_variable(state_.input_data, kCost, &info).ok());
   EXPECT_EQ(host::variable_format_name(*info), "BEST");
@@ -208,7 +200,7 @@ TEST_F(PlotRolesTest, NumericCategoryWithoutFormatIsShownWithBest6) {
   TestStatement own("VBARPARM");
   own.variable(slot::x, kWeight).variable(slot::y, kSales);
   roles(own);
-  EXPECT_EQ(message_ids().back(), "854-45");
+  EXPECT_EQ(message_ids().back(), id(msg::chart::category_format_best6));
   EXPECT_EQ(state_.category_var2, static_cast<uint32_t>(kWeight));
   EXPECT_EQ(state_.category_var, static_cast<uint32_t>(kCost));
   EXPECT_EQ(entries(state_.stacked_bars), (std::vector<int32_t>{kWeight, kSales}));
@@ -279,12 +271,12 @@ TEST_F(PlotRolesTest, BlockAndColourRolesThroughAttributeMaps) {
   TestStatement second("BLOCK");
   second.variable(slot::x, kDay).variable(slot::block, kShop).text(slot::attrid, "Other");
   EXPECT_EQ(roles(second), " X=Day Block=Shop");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-81"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::attribute_map_conflict)});
   // An identifier the map data set does not hold.
   TestStatement unknown("BLOCK");
   unknown.variable(slot::x, kDay).variable(slot::block, kRegion).text(slot::attrid, "None");
   EXPECT_EQ(roles(unknown), " X=Day Block=Region");
-  EXPECT_EQ(message_ids().back(), "860-73");
+  EXPECT_EQ(message_ids().back(), id(msg::matrix::unknown_attribute_map_id));
   EXPECT_EQ(message_args(1), std::vector<std::string>{"None"});
 
   TestStatement heat("HEATMAPPARM");
@@ -322,7 +314,7 @@ TEST_F(PlotRolesTest, ColourRolesAreUsedUpAndCheckedForNumbers) {
   TestStatement character("HEATMAPPARM");
   character.variable(slot::x, kSales).variable(slot::y, kCost).variable(slot::colorresponse, kShop);
   EXPECT_EQ(run_group(character, write_plot_roles), 1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::role_needs_number)});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{" COLORRESPONSE", "COLORRESPONSE=", "Shop"}));
 }
 
@@ -330,7 +322,7 @@ TEST_F(PlotRolesTest, CharacterVariableInANumericRoleEndsTheStatement) {
   TestStatement band("BAND");
   band.variable(slot::x, kDay).variable(slot::upper, kShop);
   EXPECT_EQ(run_group(band, write_plot_roles), 1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-12"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::role_needs_number)});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{" LimitUpper=", "UPPER=", "Shop"}));
 }
 

@@ -6,6 +6,10 @@
 #include "matrix/plot_kinds.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -56,82 +60,51 @@ TEST_F(PlotStatementTest, KeywordTableGivesTheTemplateStatement) {
   // Longer keywords are tested before the keywords they begin with; a plot without options
   // still has " /", its legend-entry name (unless it stands alone) and ";".
   const WrittenCase cases[] = {
-      {"scatter", "SCATTER", [](TestStatement&) {},
-       "ScatterPlot / subpixel=off LegendLabel=\"Band\" NAME=\"SCATTER\";"},
+      // clang-format off
+      {"scatter", "SCATTER", [](TestStatement&) {}, "ScatterPlot / subpixel=off LegendLabel=\"Band\" NAME=\"SCATTER\";"},
       {"series", "SERIES", [](TestStatement&) {}, "SeriesPlot / LegendLabel=\"Band\" NAME=\"SERIES\";"},
-      {"spline", "SPLINE", [](TestStatement&) {},
-       "SeriesPlot / splineType=quadraticbezier LegendLabel=\"Band\" NAME=\"SPLINE\";"},
+      {"spline", "SPLINE", [](TestStatement&) {}, "SeriesPlot / splineType=quadraticbezier LegendLabel=\"Band\" NAME=\"SPLINE\";"},
       {"needle", "NEEDLE", [](TestStatement&) {}, "NeedlePlot / LegendLabel=\"Band\" NAME=\"NEEDLE\";"},
       {"step", "STEP", [](TestStatement&) {}, "StepPlot / LegendLabel=\"Band\" NAME=\"STEP\";"},
-      {"vector", "VECTOR", [](TestStatement&) {},
-       "VectorPlot XOrigin=0 YOrigin=0 / LegendLabel=\"Band\" NAME=\"VECTOR\";"},
+      {"vector", "VECTOR", [](TestStatement&) {}, "VectorPlot XOrigin=0 YOrigin=0 / LegendLabel=\"Band\" NAME=\"VECTOR\";"},
       {"band", "BAND", [](TestStatement&) {}, "BandPlot / LegendLabel=\"Band\" NAME=\"BAND\";"},
       {"bubble", "BUBBLE", [](TestStatement&) {}, "BubblePlot / LegendLabel=\"Band\" NAME=\"BUBBLE\";"},
-      {"ellipseparm", "ELLIPSEPARM", [](TestStatement&) {},
-       "EllipseParm slope=0 XOrigin=0 YOrigin=0 / clip=true LegendLabel=\"EllipseParm\" "
-       "NAME=\"ELLIPSEPARM\";"},
-      {"ellipse", "ELLIPSE", [](TestStatement&) {},
-       "Ellipse / clip=true Type=Predicted LegendLabel=\"95(*ESC*){unicode '0025'x} Prediction Ellipse\""
-       " NAME=\"ELLIPSE\";"},
-      {"highlow", "HIGHLOW", [](TestStatement&) {},
-       "HighLowPlot / LegendLabel=\"HighLow\" NAME=\"HIGHLOW\";"},
-      {"heatmapparm", "HEATMAPPARM", [](TestStatement&) {},
-       "HeatMapParm / xBinAxis=false yBinAxis=false NAME=\"HEATMAPPARM\";"},
-      {"heatmap", "HEATMAP", [](TestStatement&) {},
-       "HeatMap / xBinAxis=false yBinAxis=false xbinsize=_xbinsize_ ybinsize=_ybinsize_"
-       " NAME=\"HEATMAP\";"},
-      {"vbarbasic", "VBARBASIC", [](TestStatement&) {},
-       "BarChart / LegendLabel=\"Band\" NAME=\"VBARBASIC\";"},
-      {"hbarbasic", "HBARBASIC", [](TestStatement&) {},
-       "BarChart / orient=horizontal LegendLabel=\"Band\" NAME=\"HBARBASIC\";"},
-      {"vbarparm", "VBARPARM", [](TestStatement&) {},
-       "BarChartParm / LegendLabel=\"Band\" NAME=\"VBARPARM\";"},
-      {"hbarparm", "HBARPARM", [](TestStatement&) {},
-       "BarChartParm / orient=horizontal LegendLabel=\"Band\" NAME=\"HBARPARM\";"},
-      {"vbar", "VBAR", [](TestStatement&) {},
-       "BarChartParm Y=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"VBAR\";"},
-      {"hbar", "HBAR", [](TestStatement&) {},
-       "BarChartParm Y=_FREQUENCY_ / orient=horizontal LegendLabel=\"Frequency\" NAME=\"HBAR\";"},
-      {"vline", "VLINE", [](TestStatement&) {},
-       "SeriesPlot Y=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"VLINE\";"},
-      {"hline", "HLINE", [](TestStatement&) {},
-       "SeriesPlot Y=_FREQUENCY_ / orient=horizontal LegendLabel=\"Frequency\" NAME=\"HLINE\";"},
-      {"dot", "DOT", [](TestStatement&) {},
-       "ScatterPlot X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Frequency\" "
-       "NAME=\"DOT\";"},
+      {"ellipseparm", "ELLIPSEPARM", [](TestStatement&) {}, "EllipseParm slope=0 XOrigin=0 YOrigin=0 / clip=true LegendLabel=\"EllipseParm\" NAME=\"ELLIPSEPARM\";"},
+      {"ellipse", "ELLIPSE", [](TestStatement&) {}, "Ellipse / clip=true Type=Predicted LegendLabel=\"95(*ESC*){unicode '0025'x} Prediction Ellipse\" NAME=\"ELLIPSE\";"},
+      {"highlow", "HIGHLOW", [](TestStatement&) {}, "HighLowPlot / LegendLabel=\"HighLow\" NAME=\"HIGHLOW\";"},
+      {"heatmapparm", "HEATMAPPARM", [](TestStatement&) {}, "HeatMapParm / xBinAxis=false yBinAxis=false NAME=\"HEATMAPPARM\";"},
+      {"heatmap", "HEATMAP", [](TestStatement&) {}, "HeatMap / xBinAxis=false yBinAxis=false xbinsize=_xbinsize_ ybinsize=_ybinsize_ NAME=\"HEATMAP\";"},
+      {"vbarbasic", "VBARBASIC", [](TestStatement&) {}, "BarChart / LegendLabel=\"Band\" NAME=\"VBARBASIC\";"},
+      {"hbarbasic", "HBARBASIC", [](TestStatement&) {}, "BarChart / orient=horizontal LegendLabel=\"Band\" NAME=\"HBARBASIC\";"},
+      {"vbarparm", "VBARPARM", [](TestStatement&) {}, "BarChartParm / LegendLabel=\"Band\" NAME=\"VBARPARM\";"},
+      {"hbarparm", "HBARPARM", [](TestStatement&) {}, "BarChartParm / orient=horizontal LegendLabel=\"Band\" NAME=\"HBARPARM\";"},
+      {"vbar", "VBAR", [](TestStatement&) {}, "BarChartParm Y=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"VBAR\";"},
+      {"hbar", "HBAR", [](TestStatement&) {}, "BarChartParm Y=_FREQUENCY_ / orient=horizontal LegendLabel=\"Frequency\" NAME=\"HBAR\";"},
+      {"vline", "VLINE", [](TestStatement&) {}, "SeriesPlot Y=_FREQUENCY_ / LegendLabel=\"Frequency\" NAME=\"VLINE\";"},
+      {"hline", "HLINE", [](TestStatement&) {}, "SeriesPlot Y=_FREQUENCY_ / orient=horizontal LegendLabel=\"Frequency\" NAME=\"HLINE\";"},
+      {"dot", "DOT", [](TestStatement&) {}, "ScatterPlot X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Frequency\" NAME=\"DOT\";"},
       {"vbox", "VBOX", [](TestStatement&) {}, "BoxPlot / LegendLabel=\"Band\" NAME=\"VBOX\";"},
-      {"hbox", "HBOX", [](TestStatement&) {},
-       "BoxPlot / orient=horizontal LegendLabel=\"Band\" NAME=\"HBOX\";"},
-      {"histogram", "HISTOGRAM", [](TestStatement&) {},
-       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram / nbins=_nbins_ binstart=_binstart_"
-       " binwidth=_binwidth_ binaxis=false LegendLabel=\"Band\";"},
-      {"lineparm", "LINEPARM", [](TestStatement&) {},
-       "LineParm / extend=true clip=false LegendLabel=\"LineParm\" NAME=\"LINEPARM\";"},
-      {"density", "DENSITY", [](TestStatement&) {},
-       "DensityPlot / LineAttrs=(thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\""
-       " NAME=\"DENSITY\";"},
+      {"hbox", "HBOX", [](TestStatement&) {}, "BoxPlot / orient=horizontal LegendLabel=\"Band\" NAME=\"HBOX\";"},
+      {"histogram", "HISTOGRAM", [](TestStatement&) {}, "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram / nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false LegendLabel=\"Band\";"},
+      {"lineparm", "LINEPARM", [](TestStatement&) {}, "LineParm / extend=true clip=false LegendLabel=\"LineParm\" NAME=\"LINEPARM\";"},
+      {"density", "DENSITY", [](TestStatement&) {}, "DensityPlot / LineAttrs=(thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\" NAME=\"DENSITY\";"},
       {"polygon", "POLYGON", [](TestStatement&) {}, "PolygonPlot / LegendLabel=\"Band\" NAME=\"POLYGON\";"},
       {"text", "TEXT", [](TestStatement&) {}, "TextPlot / LegendLabel=\"Band\" NAME=\"TEXT\";"},
       {"fringe", "FRINGE", [](TestStatement&) {}, "FringePlot / LegendLabel=\"Band\" NAME=\"FRINGE\";"},
-      {"block", "BLOCK", [](TestStatement&) {},
-       "BlockPlot / Display=( Fill Outline Values ) valueFitPolicy=split valueHAlign=center "
-       "valueVAlign=top;"},
+      {"block", "BLOCK", [](TestStatement&) {}, "BlockPlot / Display=( Fill Outline Values ) valueFitPolicy=split valueHAlign=center valueVAlign=top;"},
+      // clang-format on
   };
   expect_written(cases);
 }
 
 TEST_F(PlotStatementTest, MainRolesFollowTheStatementWord) {
   const WrittenCase cases[] = {
-      {"scatter", "SCATTER", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); },
-       "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
-      {"histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales); },
-       "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales / nbins=_nbins_ binstart=_binstart_"
-       " binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
-      {"dot category", "DOT", [](TestStatement& s) { s.variable(slot::x, kRegion); },
-       "ScatterPlot Y=Region X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Frequency\""
-       " NAME=\"DOT\";"},
-      {"box", "VBOX", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kSales); },
-       "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX\";"},
+      // clang-format off
+      {"scatter", "SCATTER", [](TestStatement& s) { s.variable(slot::x, kSales).variable(slot::y, kCost); }, "ScatterPlot X=Sales Y=Cost / subpixel=off LegendLabel=\"Cost\" NAME=\"SCATTER\";"},
+      {"histogram", "HISTOGRAM", [](TestStatement& s) { s.variable(slot::x, kSales); }, "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram Sales / nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false LegendLabel=\"Sales in k$\";"},
+      {"dot category", "DOT", [](TestStatement& s) { s.variable(slot::x, kRegion); }, "ScatterPlot Y=Region X=_FREQUENCY_ / Markerattrs=(symbol=circlefilled) LegendLabel=\"Frequency\" NAME=\"DOT\";"},
+      {"box", "VBOX", [](TestStatement& s) { s.variable(slot::x, kRegion).variable(slot::y, kSales); }, "BoxPlot X=Region Y=Sales / LegendLabel=\"Sales in k$\" NAME=\"VBOX\";"},
+      // clang-format on
   };
   expect_written(cases);
   EXPECT_EQ(state_.axis_kind_x, 25u);  // the box plot's category
@@ -143,7 +116,7 @@ TEST_F(PlotStatementTest, RoleFailureEndsTheStatement) {
   histogram.variable(slot::x, kRegion);
   EXPECT_EQ(write(histogram), 1);
   EXPECT_EQ(take(), "ReferenceLine y=0 / lineattrs=GraphAxisLines;Histogram");
-  ASSERT_EQ(message_ids(), std::vector<std::string>{"860-12"});
+  ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::role_needs_number)});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{" HISTOGRAM", "The HISTOGRAM statement", "Region"}));
 }
 
@@ -170,18 +143,11 @@ TEST_F(PlotStatementTest, HiddenHistogramBeforeAMarkedDensity) {
     const char* written;
   };
   const Case cases[] = {
-      {1, true,
-       "Histogram Sales / dataTransparency=1 nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_"
-       " binaxis=false scale=percent;DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) "
-       "normal()"
-       " LegendLabel=\"Normal\" NAME=\"DENSITY1\";"},
-      {4, true,
-       "Histogram Sales / dataTransparency=1 nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_"
-       " binaxis=false;DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal()"
-       " LegendLabel=\"Normal\" NAME=\"DENSITY2\";"},
-      {2, false,
-       "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal()"
-       " LegendLabel=\"Normal\" NAME=\"DENSITY3\";"},
+      // clang-format off
+      {1, true, "Histogram Sales / dataTransparency=1 nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false scale=percent;DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\" NAME=\"DENSITY1\";"},
+      {4, true, "Histogram Sales / dataTransparency=1 nbins=_nbins_ binstart=_binstart_ binwidth=_binwidth_ binaxis=false;DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\" NAME=\"DENSITY2\";"},
+      {2, false, "DensityPlot Sales / LineAttrs=(thickness=GraphFit:lineThickness) normal() LegendLabel=\"Normal\" NAME=\"DENSITY3\";"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);

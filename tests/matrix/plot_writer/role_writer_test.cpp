@@ -6,6 +6,10 @@
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -101,7 +105,7 @@ TEST_F(MatrixRoleWriterTest, CharacterVariableInNumericRoleNamesTheRoleOrStateme
     host_.messages().clear();
     EXPECT_EQ(role(c.role, kRegion, c.keyword), 1);
     EXPECT_EQ(text_, "");
-    ASSERT_EQ(message_ids(), std::vector<std::string>{"860-12"});
+    ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::role_needs_number)});
     EXPECT_EQ(message_args(0), (std::vector<std::string>{c.named, c.subject, "Region"}));
   }
   // Nothing was registered for the refused variable.

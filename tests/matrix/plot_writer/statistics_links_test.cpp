@@ -8,6 +8,10 @@
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -47,9 +51,9 @@ class StatisticsLinksTest : public MatrixPlotWriterTest {
 
 TEST_F(StatisticsLinksTest, StatisticOptions) {
   const GroupCase cases[] = {
+      // clang-format off
       {"ellipse without a type", "ELLIPSE", [](TestStatement&) {}, " Type=Predicted", "Prediction Ellipse"},
-      {"ellipse of the mean", "ELLIPSE", [](TestStatement& s) { s.number(opt::ellipse::slot::type, 1); },
-       " Type=Mean", "Confidence Ellipse of the Mean"},
+      {"ellipse of the mean", "ELLIPSE", [](TestStatement& s) { s.number(opt::ellipse::slot::type, 1); }, " Type=Mean", "Confidence Ellipse of the Mean"},
       {"ellipse parameters", "ELLIPSEPARM", [](TestStatement&) {}, "", ""},
       {"box statistics", "VBOX",
        [](TestStatement& s) {
@@ -62,9 +66,7 @@ TEST_F(StatisticsLinksTest, StatisticOptions) {
              .number(slot::intboxwidth_unit, 1);
        },
        " Percentile=2 extreme=true spread=true labelFar=true boxWidth=0.4 intervalBoxWidth=10px", ""},
-      {"histogram scale and boundary", "HISTOGRAM",
-       [](TestStatement& s) { s.number(slot::scale, 3).number(slot::boundary, 2); },
-       " scale=proportion boundary=lower", ""},
+      {"histogram scale and boundary", "HISTOGRAM", [](TestStatement& s) { s.number(slot::scale, 3).number(slot::boundary, 2); }, " scale=proportion boundary=lower", ""},
       {"kernel", "DENSITY",
        [](TestStatement& s) {
          s.flag(opt::density::flag::type_kernel)
@@ -72,12 +74,10 @@ TEST_F(StatisticsLinksTest, StatisticOptions) {
              .number(density::type_kernel_weight, 2);
        },
        " kernel( c=0.5 weightFunction=quadratic)", "Kernel, c=0.5"},
-      {"kernel without parameters", "DENSITY",
-       [](TestStatement& s) { s.flag(opt::density::flag::type_kernel); }, " kernel()", "Kernel"},
+      {"kernel without parameters", "DENSITY", [](TestStatement& s) { s.flag(opt::density::flag::type_kernel); }, " kernel()", "Kernel"},
       {"normal", "DENSITY", [](TestStatement&) {}, " normal()", "Normal"},
-      {"normal with parameters", "DENSITY",
-       [](TestStatement& s) { s.number(density::type_normal_mu, 0).number(density::type_normal_sigma, 1); },
-       " normal( mu=0 sigma=1)", "Normal, (*ESC*){unicode mu}=0, (*ESC*){unicode sigma}=1"},
+      {"normal with parameters", "DENSITY", [](TestStatement& s) { s.number(density::type_normal_mu, 0).number(density::type_normal_sigma, 1); }, " normal( mu=0 sigma=1)", "Normal, (*ESC*){unicode mu}=0, (*ESC*){unicode sigma}=1"},
+      // clang-format on
   };
   expect_group({write_statistic_options, write_distribution_options}, cases, {}, leaves_label);
   EXPECT_TRUE(message_ids().empty());
@@ -95,7 +95,8 @@ TEST_F(StatisticsLinksTest, ParametersOutOfRangeAreLeftOut) {
   TestStatement normal("DENSITY");
   normal.number(density::type_normal_sigma, 0);
   EXPECT_EQ(run(normal, {write_statistic_options, write_distribution_options}), " normal()");
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"860-16", "860-17"}));
+  EXPECT_EQ(message_ids(),
+            (std::vector<std::string>{id(msg::matrix::kernel_c_refused), id(msg::matrix::sigma_refused)}));
 }
 
 TEST_F(StatisticsLinksTest, CountScaleAndDensityScale) {
@@ -112,7 +113,7 @@ TEST_F(StatisticsLinksTest, CountScaleAndDensityScale) {
   TestStatement over("DENSITY");
   over.number(slot::scale, 1).flag(opt::mark::histogram_scale);
   EXPECT_EQ(run(over, {write_statistic_options, write_distribution_options}), " normal()");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"860-13"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::density_scale_ignored)});
 }
 
 TEST_F(StatisticsLinksTest, WeightAndFrequency) {
@@ -129,7 +130,8 @@ TEST_F(StatisticsLinksTest, WeightAndFrequency) {
   EXPECT_EQ(run(other, {write_statistic_options, write_distribution_options}), "");
   EXPECT_EQ(state_.weight_var, static_cast<uint32_t>(kWeight));
   EXPECT_EQ(state_.freq_var, static_cast<uint32_t>(kCost));
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"860-60", "860-61"}));
+  EXPECT_EQ(message_ids(),
+            (std::vector<std::string>{id(msg::matrix::weight_differs), id(msg::matrix::freq_differs)}));
 
   TestStatement histogram("HISTOGRAM");
   histogram.variable(slot::weight, kWeight);
@@ -152,22 +154,19 @@ TEST_F(StatisticsLinksTest, WeightAndFrequency) {
 
 TEST_F(StatisticsLinksTest, LinkModelBarWidthAndArrowheads) {
   const GroupCase cases[] = {
-      {"no arrowheads", "VECTOR",
-       [](TestStatement& s) { s.flag(opt::vector::flag::noarrowheads).number(slot::arrowheadshape, 3); },
-       " Arrowheads=false", ""},
+      // clang-format off
+      {"no arrowheads", "VECTOR", [](TestStatement& s) { s.flag(opt::vector::flag::noarrowheads).number(slot::arrowheadshape, 3); }, " Arrowheads=false", ""},
       {"vector direction", "VECTOR",
        [](TestStatement& s) {
          s.number(opt::vector::slot::arrowdirection, 3).number(slot::arrowheadshape, 2);
        },
        " ArrowheadShape=closed ArrowDirection=both", ""},
-      {"series position", "SERIES", [](TestStatement& s) { s.number(opt::series::slot::arrowheadpos, 2); },
-       " ArrowHeadPosition=end", ""},
-      {"series shape", "SERIES", [](TestStatement& s) { s.number(slot::arrowheadshape, 1); },
-       " ArrowheadShape=open", ""},
+      {"series position", "SERIES", [](TestStatement& s) { s.number(opt::series::slot::arrowheadpos, 2); }, " ArrowHeadPosition=end", ""},
+      {"series shape", "SERIES", [](TestStatement& s) { s.number(slot::arrowheadshape, 1); }, " ArrowheadShape=open", ""},
       {"bar width", "VBAR", [](TestStatement& s) { s.number(slot::barwidth, 0.85); }, " barwidth=0.85", ""},
-      {"model name", "BAND", [](TestStatement& s) { s.text(opt::band::slot::modelname, "fit \"1\""); },
-       " modelName=\"fit (*ESC*){unicode '0022'x}1(*ESC*){unicode '0022'x}\"", ""},
+      {"model name", "BAND", [](TestStatement& s) { s.text(opt::band::slot::modelname, "fit \"1\""); }, " modelName=\"fit (*ESC*){unicode '0022'x}1(*ESC*){unicode '0022'x}\"", ""},
       {"link", "SCATTER", [](TestStatement& s) { s.variable(slot::url, kShop); }, " URL=Shop", ""},
+      // clang-format on
   };
   expect_group({write_url_link, write_model_name, write_bar_width, write_arrowheads}, cases, {},
                leaves_label);

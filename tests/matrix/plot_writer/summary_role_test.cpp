@@ -6,6 +6,10 @@
 #include "matrix/role_writer.h"
 #include "template/plot/plot_codes.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -82,7 +86,8 @@ TEST_F(MatrixSummaryRoleTest, CharacterResponseIsRefused) {
   EXPECT_EQ(summary(kRegion, "VBAR", kStatSum, 1), 1);
   EXPECT_EQ(summary(kShop, "COLAXISTABLE", kStatSum, 1), 1);
   EXPECT_EQ(text_, "");
-  ASSERT_EQ(message_ids(), (std::vector<std::string>{"854-6", "854-6"}));
+  ASSERT_EQ(message_ids(),
+            (std::vector<std::string>{id(msg::chart::role_needs_number), id(msg::chart::role_needs_number)}));
   EXPECT_EQ(message_args(0), (std::vector<std::string>{" RESPONSE", "RESPONSE=", "Region"}));
   // An axis table names its variables by position.
   EXPECT_EQ(message_args(1), (std::vector<std::string>{" VALUE", "The COLAXISTABLE statement", "Shop"}));

@@ -8,6 +8,10 @@
 #include "matrix_options.h"
 #include "template/plot/plot_codes.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace vutest {
 namespace {
 
@@ -38,12 +42,6 @@ class SummaryStatisticsTest : public MatrixPlotWriterTest {
   std::string written(const TestStatement& statement) {
     EXPECT_EQ(run_group(statement, summarized_part), 0);
     return take();
-  }
-  const LimitSpec* limits(int32_t position) {
-    host::Value value;
-    bool found = false;
-    EXPECT_TRUE(state_.summary_limits.get(position, value, found).ok());
-    return found ? static_cast<const LimitSpec*>(value.as_pointer()) : nullptr;
   }
 };
 
@@ -168,7 +166,8 @@ TEST_F(SummaryStatisticsTest, LimitsNeedTheMean) {
   TestStatement no_stat("VBAR");
   no_stat.variable(slot::x, kRegion).variable(slot::y, kCost).number(slot::limitstat, 2);
   EXPECT_EQ(written(no_stat), " X=Region Y=_Sum2_Cost_ /|Cost (Sum)|");
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"860-5", "860-5"}));
+  EXPECT_EQ(message_ids(),
+            (std::vector<std::string>{id(msg::matrix::limits_need_mean), id(msg::matrix::limits_need_mean)}));
   EXPECT_EQ(limits(1), nullptr);
   EXPECT_EQ(limits(2), nullptr);
   EXPECT_EQ(entries(state_.summary_stats), (std::vector<int32_t>{kStatSum, kStatSum}));
@@ -251,7 +250,7 @@ TEST_F(SummaryStatisticsTest, CharacterResponseEndsTheStatement) {
   TestStatement bar("VBAR");
   bar.variable(slot::x, kRegion).variable(slot::y, kShop);
   EXPECT_EQ(run_group(bar, summarized_part), 1);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"854-6"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::role_needs_number)});
 }
 
 }  // namespace

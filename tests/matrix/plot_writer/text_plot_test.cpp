@@ -17,13 +17,11 @@ class TextPlotOptionsTest : public MatrixPlotWriterTest {};
 
 TEST_F(TextPlotOptionsTest, OptionsInTheirOrder) {
   const WrittenCase cases[] = {
+      // clang-format off
       {"nothing", "SCATTER", [](TestStatement&) {}, ""},
-      {"draw order", "BUBBLE", [](TestStatement& s) { s.number(opt::bubble::slot::draworder, 2); },
-       " DrawOrder=Data"},
+      {"draw order", "BUBBLE", [](TestStatement& s) { s.number(opt::bubble::slot::draworder, 2); }, " DrawOrder=Data"},
       {"back light", "TEXT", [](TestStatement& s) { s.flag(opt::plot::flag::backlight); }, " backlight=auto"},
-      {"back light level", "POLYGON",
-       [](TestStatement& s) { s.flag(opt::plot::flag::backlight).number(slot::backlight, 0.5); },
-       " backlight=0.5"},
+      {"back light level", "POLYGON", [](TestStatement& s) { s.flag(opt::plot::flag::backlight).number(slot::backlight, 0.5); }, " backlight=0.5"},
       {"thickness response", "SERIES",
        [](TestStatement& s) {
          s.variable(slot::sizeresponse, kWeight).number(slot::sizemax, 10).number(slot::sizemax_unit, 1);
@@ -37,11 +35,8 @@ TEST_F(TextPlotOptionsTest, OptionsInTheirOrder) {
        },
        " SizeResponse=Weight SizeMin=6pt SizeMax=14pt SizeMaxResponse=100"},
       {"position word", "TEXT", [](TestStatement& s) { s.number(slot::position, 2); }, " position=TopRight"},
-      {"position variable", "TEXT", [](TestStatement& s) { s.variable(slot::position, kShop); },
-       " position=Shop"},
-      {"split width and centre", "TEXT",
-       [](TestStatement& s) { s.number(slot::splitwidth, 12).number(slot::vcenter, 2); },
-       " splitwidth=12 vcenter=baseline"},
+      {"position variable", "TEXT", [](TestStatement& s) { s.variable(slot::position, kShop); }, " position=Shop"},
+      {"split width and centre", "TEXT", [](TestStatement& s) { s.number(slot::splitwidth, 12).number(slot::vcenter, 2); }, " splitwidth=12 vcenter=baseline"},
       {"unknown centre", "TEXT", [](TestStatement& s) { s.number(slot::vcenter, 7); }, " vcenter=bbox"},
       {"split character without policy", "TEXT",
        [](TestStatement& s) {
@@ -54,17 +49,14 @@ TEST_F(TextPlotOptionsTest, OptionsInTheirOrder) {
          s.number(slot::splitjustify, 3);
        },
        " splitpolicy=splitalways SplitChar=\"|\" SplitCharDrop=false SplitJustify=Center"},
-      {"split policy of a curve label's plot", "SERIES",
-       [](TestStatement& s) { s.number(slot::splitpolicy, 2).text(slot::splitchar, "|"); }, ""},
-      {"unknown policy", "TEXT", [](TestStatement& s) { s.number(slot::splitpolicy, 9); },
-       " splitpolicy=none"},
+      {"split policy of a curve label's plot", "SERIES", [](TestStatement& s) { s.number(slot::splitpolicy, 2).text(slot::splitchar, "|"); }, ""},
+      {"unknown policy", "TEXT", [](TestStatement& s) { s.number(slot::splitpolicy, 9); }, " splitpolicy=none"},
       {"cluster axis", "TEXT", [](TestStatement& s) { s.number(slot::clusteraxis, 2); }, " clusteraxis=Y"},
-      {"unknown cluster axis", "TEXT", [](TestStatement& s) { s.number(slot::clusteraxis, 5); },
-       " clusteraxis=X"},
-      {"outlined and filled texts", "TEXT",
-       [](TestStatement& s) { s.flag(flag::outline).flag(flag::backfill); }, " Display=( Outline Fill)"},
+      {"unknown cluster axis", "TEXT", [](TestStatement& s) { s.number(slot::clusteraxis, 5); }, " clusteraxis=X"},
+      {"outlined and filled texts", "TEXT", [](TestStatement& s) { s.flag(flag::outline).flag(flag::backfill); }, " Display=( Outline Fill)"},
       {"filled texts", "TEXT", [](TestStatement& s) { s.flag(flag::backfill); }, " Display=( Fill)"},
       {"outline of another plot", "SERIES", [](TestStatement& s) { s.flag(flag::outline); }, ""},
+      // clang-format on
   };
   expect_group({write_bubble_draw_order, write_label_backlight, write_text_plot_options}, cases);
 }

@@ -9,7 +9,10 @@
 #include "template/data/sorted_views.h"
 #include "template/data/stacked_extents.h"
 #include "template/data/tick_values.h"
+#include "tests/support/message_id.h"
 #include "tests/support/render_data.h"
+
+using vutest::id;
 
 namespace vutest {
 namespace {
@@ -110,10 +113,13 @@ TEST_F(FaultInjectionTest, SortByKeys) {
         // else is.
         const std::vector<std::string> ids = message_ids(session_.host());
         EXPECT_LE(std::count_if(ids.begin() + static_cast<std::ptrdiff_t>(messages_before), ids.end(),
-                                [](const std::string& id) { return id == "39-130" || id == "39-131"; }),
+                                [](const std::string& said) {
+                                  return said == id(emu::own_message::call_failed_status) ||
+                                         said == id(emu::own_message::call_on_object_failed);
+                                }),
                   1);
         // BY groups that cannot be set up are told by (860, 4) and give no view.
-        if (ids.size() > messages_before && ids.back() == "860-4") {
+        if (ids.size() > messages_before && ids.back() == id(msg::matrix::by_groups_not_set_up)) {
           ++by_refusals;
           EXPECT_EQ(view, nullptr);
         }

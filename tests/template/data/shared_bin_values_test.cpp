@@ -71,39 +71,12 @@ struct Case {
 // from 100 to 900, share no layout: the one joined over both (bins of 60 from 0) puts every wind
 // in one bar.
 const Case kCases[] = {
-    {"a layout goes out under the row's names",
-     {without_options(1, 35.2, 694.5, 68)},
-     true,
-     false,
-     true,
-     {{"_COUNT_", 7}, {"_FIRST_", 50}, {"_WIDE_", 100}},
-     {},
-     true},
-    {"no shared layout: nothing goes out, the extents are still reset",
-     {without_options(1, 0.4, 9.5, 1117), without_options(2, 100, 900, 1117)},
-     true,
-     false,
-     true,
-     {},
-     {},
-     true},
-    {"no histogram value: the procedure's message, and the read-back ends",
-     {without_options(1, 35.2, 694.5, 68)},
-     false,
-     false,
-     false,
-     {},
-     {"WARNING: No histogram value is present: the histogram variable holds only missing values. "
-      "Nothing is drawn."},
-     false},
-    {"the procedure refuses the layout: nothing goes out, the read-back ends",
-     {without_options(1, 35.2, 694.5, 68)},
-     true,
-     true,
-     false,
-     {},
-     {},
-     false},
+    // clang-format off
+    {"a layout goes out under the row's names", {without_options(1, 35.2, 694.5, 68)}, true, false, true, {{"_COUNT_", 7}, {"_FIRST_", 50}, {"_WIDE_", 100}}, {}, true},
+    {"no shared layout: nothing goes out, the extents are still reset", {without_options(1, 0.4, 9.5, 1117), without_options(2, 100, 900, 1117)}, true, false, true, {}, {}, true},
+    {"no histogram value: the procedure's message, and the read-back ends", {without_options(1, 35.2, 694.5, 68)}, false, false, false, {}, {"WARNING: No histogram value is present: the histogram variable holds only missing values. Nothing is drawn."}, false},
+    {"the procedure refuses the layout: nothing goes out, the read-back ends", {without_options(1, 35.2, 694.5, 68)}, true, true, false, {}, {}, false},
+    // clang-format on
 };
 
 class SharedBinValuesTest : public vutest::RunRecordTest {};

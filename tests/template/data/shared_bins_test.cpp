@@ -64,141 +64,67 @@ struct SharedCase {
 //   count of 20 wants 34.85 from 27.425; BINSTART=-5 with BINWIDTH=10 wants 72 bins (from -10,
 //   71.7 widths reach 707).
 const SharedCase kCases[] = {
+    // clang-format off
     {"one histogram without options", {ask(35.2, 694.5, 68)}, HistogramLayout{7, 50, 100}, true},
-    {"two without options of two variables share the layout joined over both",
-     {ask(0.4, 9.5, 1117), of_variable(2, ask(-7.1, 18.3, 1117))},
-     HistogramLayout{18, -7.5, 1.5},
-     true},
+    {"two without options of two variables share the layout joined over both", {ask(0.4, 9.5, 1117), of_variable(2, ask(-7.1, 18.3, 1117))}, HistogramLayout{18, -7.5, 1.5}, true},
     // 1 to 8 and 3 to 13, 8 values each: neither's own bins hold the other's values. Together,
     // 1 to 13: 3 bins of 4 wide, from 2 (the multiple of 2 above 1), 4 bins reach 13.
-    {"the joined layout where neither's own holds the other",
-     {ask(1, 8, 8), of_variable(2, ask(3, 13, 8))},
-     HistogramLayout{4, 2, 4},
-     true},
+    {"the joined layout where neither's own holds the other", {ask(1, 8, 8), of_variable(2, ask(3, 13, 8))}, HistogramLayout{4, 2, 4}, true},
     // Joined over 0.4 to 900: 14 bins of 64.3, rounded to 60, midpoints from 0 (edges -30 to
     // 930): every wind value falls in the first bar, so the winds bin by themselves, and with
     // them the other.
-    {"a layout that puts one histogram's values in one bar is not shared",
-     {ask(0.4, 9.5, 1117), of_variable(2, ask(100, 900, 1117))},
-     kNone,
-     false},
+    {"a layout that puts one histogram's values in one bar is not shared", {ask(0.4, 9.5, 1117), of_variable(2, ask(100, 900, 1117))}, kNone, false},
     // One value fills one bar in any layout that holds it: 6 lies in the third bar of 1 to 8's
     // own bins, 2 wide from 2.
-    {"one value takes the layout joined over it and another variable",
-     {ask(1, 8, 8), of_variable(2, ask(6, 6, 8))},
-     HistogramLayout{4, 2, 2},
-     true},
-    {"two without options of one variable take the first's",
-     {ask(0.4, 9.5, 1117), ask(0.4, 9.5, 500)},
-     HistogramLayout{16, 0.6, 0.6},
-     true},
+    {"one value takes the layout joined over it and another variable", {ask(1, 8, 8), of_variable(2, ask(6, 6, 8))}, HistogramLayout{4, 2, 2}, true},
+    {"two without options of one variable take the first's", {ask(0.4, 9.5, 1117), ask(0.4, 9.5, 500)}, HistogramLayout{16, 0.6, 0.6}, true},
     // A width alone starts half a width above the smallest value; 2.5 lies on the sixth edge
     // and falls to the bin above it, [2.5, 3).
     {"a width alone", {ask(0, 2.5, 641, kNone, kNone, 0.5)}, HistogramLayout{6, 0.25, 0.5}, false},
     // Under UPPER 0 lies on the first bin's upper edge, (-0.5, 0], and 2.5 closes the sixth.
-    {"a width alone, upper",
-     {upper(ask(0, 2.5, 641, kNone, kNone, 0.5))},
-     HistogramLayout{6, -0.25, 0.5},
-     false},
+    {"a width alone, upper", {upper(ask(0, 2.5, 641, kNone, kNone, 0.5))}, HistogramLayout{6, -0.25, 0.5}, false},
     {"a count alone divides the range", {ask(35, 60, 40, 5)}, HistogramLayout{5, 37.5, 5}, false},
     // 0.25 - 0.3 to 9.5 is 15.9 widths of 0.6.
-    {"a start alone takes the automatic width",
-     {ask(0.4, 9.5, 1117, kNone, 0.25)},
-     HistogramLayout{16, 0.25, 0.6},
-     false},
+    {"a start alone takes the automatic width", {ask(0.4, 9.5, 1117, kNone, 0.25)}, HistogramLayout{16, 0.25, 0.6}, false},
     // Both take the count and want their own: 16 and 254.
-    {"a start and a width of two variables",
-     {ask(0.4, 9.5, 1117, kNone, 0.25), of_variable(2, ask(-7.1, 18.3, 1117, kNone, kNone, 0.1))},
-     kNone,
-     false},
-    {"a width beside a histogram without options of another variable",
-     {ask(0.4, 9.5, 1117, kNone, kNone, 0.5), of_variable(2, ask(-7.1, 18.3, 1117))},
-     kNone,
-     false},
+    {"a start and a width of two variables", {ask(0.4, 9.5, 1117, kNone, 0.25), of_variable(2, ask(-7.1, 18.3, 1117, kNone, kNone, 0.1))}, kNone, false},
+    {"a width beside a histogram without options of another variable", {ask(0.4, 9.5, 1117, kNone, kNone, 0.5), of_variable(2, ask(-7.1, 18.3, 1117))}, kNone, false},
     // Lengths 32.1 to 59.6 want bins max(24.6 / 4.5, 5.8) = 5.8 wide, depths 13.1 to 21.5
     // want 8.5 / 11.5: no width serves both.
-    {"counts and starts of two variables",
-     {ask(32.1, 59.6, 342, 5, 35.0), of_variable(2, ask(13.1, 21.5, 342, 12, 13.0))},
-     kNone,
-     false},
-    {"one variable twice with the same options",
-     {ask(35, 60, 40, 5), ask(35, 60, 40, 5)},
-     HistogramLayout{5, 37.5, 5},
-     false},
+    {"counts and starts of two variables", {ask(32.1, 59.6, 342, 5, 35.0), of_variable(2, ask(13.1, 21.5, 342, 12, 13.0))}, kNone, false},
+    {"one variable twice with the same options", {ask(35, 60, 40, 5), ask(35, 60, 40, 5)}, HistogramLayout{5, 37.5, 5}, false},
     // 10 bins of 65.93 from 68.165 hold every value of the variable: both draw them.
-    {"a count beside a histogram without options of its variable",
-     {ask(35.2, 694.5, 68, 10), ask(35.2, 694.5, 68)},
-     HistogramLayout{10, 68.165, 65.93},
-     false},
+    {"a count beside a histogram without options of its variable", {ask(35.2, 694.5, 68, 10), ask(35.2, 694.5, 68)}, HistogramLayout{10, 68.165, 65.93}, false},
     // The same bins hold the other variable's values and spread them over ten bars.
-    {"a count beside a histogram without options of another variable",
-     {ask(35.2, 694.5, 68, 10), of_variable(2, ask(35.2, 694.5, 68))},
-     HistogramLayout{10, 68.165, 65.93},
-     false},
+    {"a count beside a histogram without options of another variable", {ask(35.2, 694.5, 68, 10), of_variable(2, ask(35.2, 694.5, 68))}, HistogramLayout{10, 68.165, 65.93}, false},
     // A count of 5 from 59.6 over 32.1 to 59.6 wants bins max(0 / 4.5, 2 * 27.5) = 55 wide,
     // edges 32.1 to 307.1: every value in the first bar, where the histogram without options
     // draws 10 bins alone. Nothing is shared; each bins by itself in each cell.
-    {"a count and a start that gather every value in one bar",
-     {ask(32.1, 59.6, 342), ask(32.1, 59.6, 342, 5, 59.6)},
-     kNone,
-     false},
+    {"a count and a start that gather every value in one bar", {ask(32.1, 59.6, 342), ask(32.1, 59.6, 342, 5, 59.6)}, kNone, false},
     // From 35 the bins are max(24.6 / 4.5, 2 * 2.9) = 5.8 wide, edges 32.1 to 61.1.
-    {"a count and a start that spread the values",
-     {ask(32.1, 59.6, 342), ask(32.1, 59.6, 342, 5, 35.0)},
-     HistogramLayout{5, 35, 5.8},
-     false},
+    {"a count and a start that spread the values", {ask(32.1, 59.6, 342), ask(32.1, 59.6, 342, 5, 35.0)}, HistogramLayout{5, 35, 5.8}, false},
     // Bins of 2 from 1 over 0 to 10 (edges 0 to 12: 10 falls in [10, 12)) hold 3 to 7 in three
     // bars; bins of 5 hold 5.5 to 9 in their second alone; 5 lies inside the third bar of 2.
-    {"a width of another variable that spreads the values",
-     {ask(0, 10, 50, kNone, kNone, 2.0), of_variable(2, ask(3, 7, 50))},
-     HistogramLayout{6, 1, 2},
-     false},
-    {"a width of another variable that gathers the values in one bar",
-     {ask(0, 10, 50, kNone, kNone, 5.0), of_variable(2, ask(5.5, 9, 50))},
-     kNone,
-     false},
-    {"a width of another variable beside one value",
-     {ask(0, 10, 50, kNone, kNone, 2.0), of_variable(2, ask(5, 5, 7))},
-     HistogramLayout{6, 1, 2},
-     false},
+    {"a width of another variable that spreads the values", {ask(0, 10, 50, kNone, kNone, 2.0), of_variable(2, ask(3, 7, 50))}, HistogramLayout{6, 1, 2}, false},
+    {"a width of another variable that gathers the values in one bar", {ask(0, 10, 50, kNone, kNone, 5.0), of_variable(2, ask(5.5, 9, 50))}, kNone, false},
+    {"a width of another variable beside one value", {ask(0, 10, 50, kNone, kNone, 2.0), of_variable(2, ask(5, 5, 7))}, HistogramLayout{6, 1, 2}, false},
     // Bins of 10 from 5 over 1 to 25 (edges 0, 10, 20, 30). Values 10 to 20 of another variable
     // lie on two edges and fill two bars by either boundary, [10, 20) and [20, 30), or (0, 10]
     // and (10, 20]; 10 to 15 fill one bar under LOWER, two under UPPER.
-    {"values on two edges fill two bars",
-     {ask(1, 25, 50, kNone, 5.0, 10.0), of_variable(2, ask(10, 20, 50))},
-     HistogramLayout{3, 5, 10},
-     false},
-    {"values on two edges fill two bars under upper",
-     {ask(1, 25, 50, kNone, 5.0, 10.0), upper(of_variable(2, ask(10, 20, 50)))},
-     HistogramLayout{3, 5, 10},
-     false},
-    {"values from an edge into the bar above fill one bar under lower",
-     {ask(1, 25, 50, kNone, 5.0, 10.0), of_variable(2, ask(10, 15, 50))},
-     kNone,
-     false},
-    {"values from an edge into the bar above fill two under upper",
-     {ask(1, 25, 50, kNone, 5.0, 10.0), upper(of_variable(2, ask(10, 15, 50)))},
-     HistogramLayout{3, 5, 10},
-     false},
+    {"values on two edges fill two bars", {ask(1, 25, 50, kNone, 5.0, 10.0), of_variable(2, ask(10, 20, 50))}, HistogramLayout{3, 5, 10}, false},
+    {"values on two edges fill two bars under upper", {ask(1, 25, 50, kNone, 5.0, 10.0), upper(of_variable(2, ask(10, 20, 50)))}, HistogramLayout{3, 5, 10}, false},
+    {"values from an edge into the bar above fill one bar under lower", {ask(1, 25, 50, kNone, 5.0, 10.0), of_variable(2, ask(10, 15, 50))}, kNone, false},
+    {"values from an edge into the bar above fill two under upper", {ask(1, 25, 50, kNone, 5.0, 10.0), upper(of_variable(2, ask(10, 15, 50)))}, HistogramLayout{3, 5, 10}, false},
     // A width alone wants 4 bins of 2 from 2; the other variable's automatic bins are 20 wide.
-    {"a width and an automatic layout of two variables",
-     {ask(1, 8, 8, kNone, kNone, 2.0), of_variable(2, ask(10, 80, 8))},
-     kNone,
-     false},
+    {"a width and an automatic layout of two variables", {ask(1, 8, 8, kNone, kNone, 2.0), of_variable(2, ask(10, 80, 8))}, kNone, false},
     // The automatic width of 8 values over 1 to 8 is 2: from 1 (edges 0, 2, ..., 8) 8 falls to
     // the bin above its edge.
     {"a start whose count and width follow", {ask(1, 8, 8, kNone, 1.0)}, HistogramLayout{5, 1, 2}, false},
-    {"a start whose count and width follow, upper",
-     {upper(ask(1, 8, 8, kNone, 1.0))},
-     HistogramLayout{4, 1, 2},
-     false},
+    {"a start whose count and width follow, upper", {upper(ask(1, 8, 8, kNone, 1.0))}, HistogramLayout{4, 1, 2}, false},
     // 100 values over 0 to 10: the rule's 7 bins of 1.5 from 0.75 have 0 on their first edge,
     // which under UPPER belongs to a bin below them.
     {"the automatic layout, upper", {upper(ask(0, 10, 100))}, HistogramLayout{8, -0.75, 1.5}, true},
-    {"the joined automatic layout, one of them upper",
-     {ask(2, 10, 100), upper(of_variable(2, ask(0, 9, 100)))},
-     HistogramLayout{8, -0.75, 1.5},
-     true},
+    {"the joined automatic layout, one of them upper", {ask(2, 10, 100), upper(of_variable(2, ask(0, 9, 100)))}, HistogramLayout{8, -0.75, 1.5}, true},
     // A histogram whose values are all missing draws nothing and wants nothing.
     {"a histogram with no values beside one without options",
      {ask(35.2, 694.5, 68),
@@ -208,37 +134,23 @@ const SharedCase kCases[] = {
     {"no histogram", {}, kNone, false},
     // 12.5 lies above every wind value: no bins from it hold them, whatever is shared; the
     // histogram draws nothing as it does alone, and the count of the other is not shared.
-    {"a start above every value",
-     {ask(0.4, 9.5, 300, kNone, 12.5), of_variable(2, ask(-7.1, 18.3, 300, 2))},
-     kNone,
-     false},
+    {"a start above every value", {ask(0.4, 9.5, 300, kNone, 12.5), of_variable(2, ask(-7.1, 18.3, 300, 2))}, kNone, false},
     // 40 bins of 90 want the start 2745, bins of 25 want 2712.5.
-    {"a count and a width of one variable want two starts",
-     {ask(2700, 6300, 150, 40), ask(2700, 6300, 150, kNone, kNone, 25.0)},
-     kNone,
-     false},
+    {"a count and a width of one variable want two starts", {ask(2700, 6300, 150, 40), ask(2700, 6300, 150, kNone, kNone, 25.0)}, kNone, false},
     // A density's hidden histogram of flipper lengths beside body masses 1200 wide.
-    {"no options beside a width of another variable",
-     {ask(172, 231, 150), of_variable(2, ask(2700, 6300, 150, kNone, kNone, 1200.0))},
-     kNone,
-     false},
+    {"no options beside a width of another variable", {ask(172, 231, 150), of_variable(2, ask(2700, 6300, 150, kNone, kNone, 1200.0))}, kNone, false},
     // Each layout misses one wish: the automatic count 12 is not 72, the count's start is not
     // -5, the start's count is not 20; the 72 bins of 34.85 that would serve both that give
     // options are no one's layout for the histogram without them (they reach 2519 from 10).
-    {"no options beside a count and a start with a width, one variable",
-     {ask(10, 707, 300), ask(10, 707, 300, 20), ask(10, 707, 300, kNone, -5.0, 10.0)},
-     kNone,
-     false},
+    {"no options beside a count and a start with a width, one variable", {ask(10, 707, 300), ask(10, 707, 300, 20), ask(10, 707, 300, kNone, -5.0, 10.0)}, kNone, false},
     // Bins of 2 from 0 (edges -1, 1, ..., 9) take 9 in a sixth bin, [9, 11); a count of 4 wants
     // bins of 2 from 2: the count of one and the start and width of the other serve both.
-    {"two that give what the other takes",
-     {ask(1, 9, 10, kNone, 0.0, 2.0), ask(1, 9, 10, 4)},
-     HistogramLayout{6, 2, 2},
-     false},
+    {"two that give what the other takes", {ask(1, 9, 10, kNone, 0.0, 2.0), ask(1, 9, 10, 4)}, HistogramLayout{6, 2, 2}, false},
     // One value fills one bar whatever NBINS= says, and one bar is not a layout to share.
     {"a count over one value", {ask(42, 42, 5, 10)}, kNone, false},
     {"a width wider than the values", {ask(1, 9, 10, kNone, kNone, 20.0)}, kNone, false},
     {"one value without options", {ask(42, 42, 5)}, kNone, false},
+    // clang-format on
 };
 
 TEST(SharedBins, TheLayoutIsSetOnlyWhenItServesEveryTaker) {

@@ -39,29 +39,16 @@ const double kMissing = module_missing_value();
 
 TEST_F(TickListTest, CharacterValues) {
   const TextCase cases[] = {
+      // clang-format off
       {"data order", {"C", "A", "B"}, kOrderData, 0, "\"C\" \"A\" \"B\" ", {"C", "A", "B"}},
       {"unformatted order", {"C", "A", "B"}, kOrderUnformatted, 0, "\"A\" \"B\" \"C\" ", {"A", "B", "C"}},
-      {"shorter text first, duplicates dropped",
-       {"ab", "a", "ab"},
-       kOrderUnformatted,
-       0,
-       "\"a\" \"ab\" ",
-       {"a", "ab"}},
+      {"shorter text first, duplicates dropped", {"ab", "a", "ab"}, kOrderUnformatted, 0, "\"a\" \"ab\" ", {"a", "ab"}},
       {"a quote is escaped", {"a\"b"}, kOrderData, 0, "\"a(*ESC*){unicode '0022'x}b\" ", {"a\"b"}},
-      {"percent and ampersand",
-       {"5% & up"},
-       kOrderData,
-       0,
-       "\"5(*ESC*){unicode '0025'x} (*ESC*){unicode '0026'x} up\" ",
-       {"5% & up"}},
+      {"percent and ampersand", {"5% & up"}, kOrderData, 0, "\"5(*ESC*){unicode '0025'x} (*ESC*){unicode '0026'x} up\" ", {"5% & up"}},
       {"blank left out without missing values", {"x", "   "}, kOrderData, 0, "\"x\" ", {"x", "   "}},
-      {"blank kept as stored with missing values",
-       {"x", "   "},
-       kOrderData,
-       1,
-       "\"x\" \"   \" ",
-       {"x", "   "}},
+      {"blank kept as stored with missing values", {"x", "   "}, kOrderData, 1, "\"x\" \"   \" ", {"x", "   "}},
       {"blank after ordering is empty", {"x", "   "}, kOrderUnformatted, 1, "\"\" \"x\" ", {"", "x"}},
+      // clang-format on
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.label);

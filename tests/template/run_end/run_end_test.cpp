@@ -38,18 +38,13 @@ TEST(RunEnd, WhatReachesTheEndBecomesTheCompletionCode) {
     std::vector<std::string> reported;
   };
   const Case cases[] = {
+      // clang-format off
       {"a run that went through", [](EndedRun&) { return host::Status(); }, 0, {}},
       {"a quiet end", [](EndedRun& run) { return run.end_quietly(); }, 0, {}},
       {"a stop with an error", [](EndedRun& run) { return run.stop(); }, 112, {}},
       {"a user error passed up", [](EndedRun&) { return host::Status::user_error(); }, 112, {}},
-      {"a failed host call passed up",
-       [](EndedRun&) { return host::Status(-7); },
-       112,
-       {"ERROR: A host object, sort or view call failed (status 0xFFFFFFF9)."}},
-      {"a failed host call the step failed on itself",
-       [](EndedRun& run) { return run.fail(host::Status(-7)); },
-       112,
-       {"ERROR: A host object, sort or view call failed (status 0xFFFFFFF9)."}},
+      {"a failed host call passed up", [](EndedRun&) { return host::Status(-7); }, 112, {"ERROR: A host object, sort or view call failed (status 0xFFFFFFF9)."}},
+      {"a failed host call the step failed on itself", [](EndedRun& run) { return run.fail(host::Status(-7)); }, 112, {"ERROR: A host object, sort or view call failed (status 0xFFFFFFF9)."}},
       {"a checked call that failed",
        [](EndedRun& run) -> host::Status {
          VU_TRY(run.check(host::Status(-7)));
@@ -59,6 +54,7 @@ TEST(RunEnd, WhatReachesTheEndBecomesTheCompletionCode) {
        {"ERROR: A host object, sort or view call failed (status 0xFFFFFFF9)."}},
       // The driver reports memory that ran out as it ends the step.
       {"memory that ran out", [](EndedRun&) { return host::Status(kStatusOutOfMemory); }, 1016, {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

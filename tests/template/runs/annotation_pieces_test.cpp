@@ -24,6 +24,7 @@ struct PiecesCase {
 };
 
 const PiecesCase kCases[] = {
+    // clang-format off
     {"a colour of its own for each piece",
      "function,x1,y1,drawspace,label,textcolor\n"
      "TEXT,10,90,GRAPHPERCENT,Hello,red\nTEXTCONT,,,,world,blue\nTEXTCONT,,,,again,green\n",
@@ -57,14 +58,8 @@ const PiecesCase kCases[] = {
      "backgroundAttrs=( COLOR=CX7D6B59 transparency=0);",
      {}},
     // As every unknown colour, once for the value: its first row is named.
-    {"a piece whose colour is not known is drawn gray",
-     "function,x1,y1,label,textcolor\nTEXT,1,2,a,red\nTEXTCONT,,,b,light\nTEXTCONT,,,c,Light\n",
-     "",
-     "DrawText  TEXTATTRS=( COLOR=red)  \"a\" TEXTATTRS=( COLOR=CX808080)  \"b\" TEXTATTRS=( COLOR=CX808080) "
-     " "
-     "\"c\" / X=1 Y=2;",
-     {"WARNING: The color light in column TEXTCOLOR of the annotation data set, first in row 2, is not "
-      "recognized; gray (CX808080) is used instead."}},
+    {"a piece whose colour is not known is drawn gray", "function,x1,y1,label,textcolor\nTEXT,1,2,a,red\nTEXTCONT,,,b,light\nTEXTCONT,,,c,Light\n", "", "DrawText  TEXTATTRS=( COLOR=red)  \"a\" TEXTATTRS=( COLOR=CX808080)  \"b\" TEXTATTRS=( COLOR=CX808080)  \"c\" / X=1 Y=2;", {"WARNING: The color light in column TEXTCOLOR of the annotation data set, first in row 2, is not recognized; gray (CX808080) is used instead."}},
+    // clang-format on
 };
 
 class AnnotationPiecesTest : public ProgramTest {

@@ -19,22 +19,17 @@ const std::string kDiscrete =
     "tickValueListPolicy=Union))";
 
 const OverlayCase kOverlays[] = {
+    // clang-format off
     // A frequency bar: the split, the category axes, then the whole numbers of the counts.
     {"proc vuchart data=d; vbar g;",
      "layout overlay / yaxisopts=(labelFitPolicy=Split) y2axisopts=(labelFitPolicy=Split) xaxisopts=" +
          kDiscrete + " x2axisopts=" + kDiscrete + " yaxisopts=(linearopts=(Integer=true));"},
     // An axis statement on Y: Y2 is split for it, and again as itself.
-    {"proc vuchart data=d; scatter x=x y=y; yaxis label='H';",
-     "layout overlay / y2axisopts=(labelFitPolicy=Split) yaxisopts=( Label=\"H\" labelFitPolicy=Split "
-     "type=linear ) y2axisopts=(labelFitPolicy=Split);"},
+    {"proc vuchart data=d; scatter x=x y=y; yaxis label='H';", "layout overlay / y2axisopts=(labelFitPolicy=Split) yaxisopts=( Label=\"H\" labelFitPolicy=Split type=linear ) y2axisopts=(labelFitPolicy=Split);"},
     // Counts on the density axis.
-    {"proc vuchart data=d; density y / scale=count;",
-     "layout overlay / yaxisopts=(labelFitPolicy=Split) y2axisopts=(labelFitPolicy=Split) "
-     "yaxisopts=(linearopts=(Integer=true));"},
+    {"proc vuchart data=d; density y / scale=count;", "layout overlay / yaxisopts=(labelFitPolicy=Split) y2axisopts=(labelFitPolicy=Split) yaxisopts=(linearopts=(Integer=true));"},
     // Axis ranges shared across BY groups, after the split of the primary Y axis.
-    {"proc vuchart data=d uniform=all; by g; scatter x=x y=y;",
-     "layout overlay / xaxisopts=( type=linear linearopts=( viewmin=1 viewmax=4)) "
-     "yaxisopts=(labelFitPolicy=Split) yaxisopts=( type=linear linearopts=( viewmin=2 viewmax=5));"},
+    {"proc vuchart data=d uniform=all; by g; scatter x=x y=y;", "layout overlay / xaxisopts=( type=linear linearopts=( viewmin=1 viewmax=4)) yaxisopts=(labelFitPolicy=Split) yaxisopts=( type=linear linearopts=( viewmin=2 viewmax=5));"},
     // The sort order of box categories before each category axis's own list.
     {"proc vuchart data=d; vbox y / category=g;",
      "layout overlay / yaxisopts=(labelFitPolicy=Split) y2axisopts=(labelFitPolicy=Split) "
@@ -46,6 +41,7 @@ const OverlayCase kOverlays[] = {
      "Layout Overlay /  xaxisopts=" + kDiscrete +
          " walldisplay=none xaxisopts=(display=none griddisplay=off "
          "displaySecondary=none) x2axisopts=(display=none griddisplay=off displaySecondary=none);"},
+    // clang-format on
 };
 
 class AxisOptionTest : public ProgramTest {

@@ -99,23 +99,16 @@ TEST_F(CompletionStepTest, StyleItemsThatAreNoPlainNamesAreLeftOutWithAWarning) 
     bool panels_only;
   };
   const Case cases[] = {
-      {"datasymbols=(circle \"x) y\")",
-       " dataSymbols=( circle )",
-       {"WARNING: x) y in DATASYMBOLS= is not a plain name; it is ignored."},
-       false},
-      {"datasymbols=(\"2x\" square)",
-       " dataSymbols=( square )",
-       {"WARNING: 2x in DATASYMBOLS= is not a plain name; it is ignored."},
-       false},
-      {"datafillpatterns=(L1 \"X5;\")",
-       " dataFillPatterns=( L1 )",
-       {"WARNING: X5; in DATAFILLPATTERNS= is not a plain name; it is ignored."},
-       true},
+      // clang-format off
+      {"datasymbols=(circle \"x) y\")", " dataSymbols=( circle )", {"WARNING: x) y in DATASYMBOLS= is not a plain name; it is ignored."}, false},
+      {"datasymbols=(\"2x\" square)", " dataSymbols=( square )", {"WARNING: 2x in DATASYMBOLS= is not a plain name; it is ignored."}, false},
+      {"datafillpatterns=(L1 \"X5;\")", " dataFillPatterns=( L1 )", {"WARNING: X5; in DATAFILLPATTERNS= is not a plain name; it is ignored."}, true},
       {"datasymbols=(\"a-b\") datafillpatterns=(\"R1 R2\" X1)",
        " dataSymbols=( ) dataFillPatterns=( X1 )",
        {"WARNING: a-b in DATASYMBOLS= is not a plain name; it is ignored.",
         "WARNING: R1 R2 in DATAFILLPATTERNS= is not a plain name; it is ignored."},
        true},
+      // clang-format on
   };
   for (const Procedure& p : kProcedures) {
     for (const Case& c : cases) {

@@ -28,74 +28,26 @@ struct AnnotationCase {
 };
 
 const AnnotationCase kAnnotationCases[] = {
-    {"an unknown drawing space",
-     "function,x1,y1,label,drawspace\nTEXT,1,2,a,WALL\n",
-     "DrawText",
-     "DrawText  \"a\" / X=1 Y=2;",
-     {"WARNING: The DRAWSPACE value WALL in row 1 of the annotation data set is not a drawing space; the row "
-      "is "
-      "drawn in the default space."}},
-    {"an unknown space of one coordinate",
-     "function,x1,y1,x2,y2,x1space,drawspace\nLINE,0,0,1,1,pct,DATAVALUE\n",
-     " DrawLine",
-     " DrawLine X1=0 Y1=0 X2=1 Y2=1 / DRAWSPACE=DATAVALUE;",
-     {"WARNING: The value pct in column X1SPACE of row 1 of the annotation data set is not a drawing space; "
-      "that "
-      "coordinate is placed in the row's DRAWSPACE, else in the default space."}},
+    // clang-format off
+    {"an unknown drawing space", "function,x1,y1,label,drawspace\nTEXT,1,2,a,WALL\n", "DrawText", "DrawText  \"a\" / X=1 Y=2;", {"WARNING: The DRAWSPACE value WALL in row 1 of the annotation data set is not a drawing space; the row is drawn in the default space."}},
+    {"an unknown space of one coordinate", "function,x1,y1,x2,y2,x1space,drawspace\nLINE,0,0,1,1,pct,DATAVALUE\n", " DrawLine", " DrawLine X1=0 Y1=0 X2=1 Y2=1 / DRAWSPACE=DATAVALUE;", {"WARNING: The value pct in column X1SPACE of row 1 of the annotation data set is not a drawing space; that coordinate is placed in the row's DRAWSPACE, else in the default space."}},
     {"options out of their ranges",
      "function,x1,y1,x2,y2,linepattern,transparency,discreteoffset\nLINE,0,0,1,1,0.5,2,-0.75\n",
      " DrawLine",
      " DrawLine X1=0 Y1=0 X2=1 Y2=1 /;",
-     {"WARNING: The value -0.75 in column DISCRETEOFFSET of row 1 of the annotation data set is not from "
-      "-0.5 to "
-      "0.5; the row is drawn without it.",
-      "WARNING: The value 2 in column TRANSPARENCY of row 1 of the annotation data set is not from 0 to 1; "
-      "the row "
-      "is drawn without it.",
-      "WARNING: The LINEPATTERN value 0.5 in row 1 of the annotation data set is not a pattern number from 1 "
-      "to 46; "
-      "the row is drawn without it."}},
+     {"WARNING: The value -0.75 in column DISCRETEOFFSET of row 1 of the annotation data set is not from -0.5 to 0.5; the row is drawn without it.",
+      "WARNING: The value 2 in column TRANSPARENCY of row 1 of the annotation data set is not from 0 to 1; the row is drawn without it.",
+      "WARNING: The LINEPATTERN value 0.5 in row 1 of the annotation data set is not a pattern number from 1 to 46; the row is drawn without it."}},
     // A number is named as the data hold it.
-    {"a size of a text that is not above 0",
-     "function,x1,y1,label,width\nTEXT,1,2,a,-123456789\n",
-     "DrawText",
-     "DrawText  \"a\" / X=1 Y=2;",
-     {"WARNING: The value -123456789 in column WIDTH of row 1 of the annotation data set is not above 0; the "
-      "row "
-      "is drawn without it."}},
-    {"a size a rectangle needs",
-     "function,x1,y1,width,height\nRECTANGLE,1,2,0,3\n",
-     "DrawRectangle",
-     "",
-     {"WARNING: The annotation RECTANGLE row 1 is not drawn: its WIDTH value 0 is not above 0."}},
-    {"a keyword with a leading blank is quoted",
-     "function,x1,y1,label,justify\nTEXT,1,2,a,\" LEFT\"\n",
-     "DrawText",
-     "DrawText  \"a\" / X=1 Y=2;",
-     {"WARNING: The value ' LEFT' in column JUSTIFY of row 1 of the annotation data set is not valid there; "
-      "the "
-      "row is drawn without it."}},
-    {"a link with a double quote",
-     "function,x1,y1,label,url\nTEXT,1,2,a,\"x\"\"y\"\n",
-     "DrawText",
-     "DrawText  \"a\" / X=1 Y=2;",
-     {"WARNING: The value x\"y in column URL of row 1 of the annotation data set holds a double quote or a "
-      "control "
-      "character; the row is drawn without it."}},
-    {"an image file with a double quote",
-     "function,x1,y1,image\nIMAGE,1,2,\"a\"\"b.png\"\n",
-     "DrawImage",
-     "",
-     {"WARNING: The annotation IMAGE row 1 is not drawn: its IMAGE value a\"b.png holds a double quote or a "
-      "control character."}},
+    {"a size of a text that is not above 0", "function,x1,y1,label,width\nTEXT,1,2,a,-123456789\n", "DrawText", "DrawText  \"a\" / X=1 Y=2;", {"WARNING: The value -123456789 in column WIDTH of row 1 of the annotation data set is not above 0; the row is drawn without it."}},
+    {"a size a rectangle needs", "function,x1,y1,width,height\nRECTANGLE,1,2,0,3\n", "DrawRectangle", "", {"WARNING: The annotation RECTANGLE row 1 is not drawn: its WIDTH value 0 is not above 0."}},
+    {"a keyword with a leading blank is quoted", "function,x1,y1,label,justify\nTEXT,1,2,a,\" LEFT\"\n", "DrawText", "DrawText  \"a\" / X=1 Y=2;", {"WARNING: The value ' LEFT' in column JUSTIFY of row 1 of the annotation data set is not valid there; the row is drawn without it."}},
+    {"a link with a double quote", "function,x1,y1,label,url\nTEXT,1,2,a,\"x\"\"y\"\n", "DrawText", "DrawText  \"a\" / X=1 Y=2;", {"WARNING: The value x\"y in column URL of row 1 of the annotation data set holds a double quote or a control character; the row is drawn without it."}},
+    {"an image file with a double quote", "function,x1,y1,image\nIMAGE,1,2,\"a\"\"b.png\"\n", "DrawImage", "", {"WARNING: The annotation IMAGE row 1 is not drawn: its IMAGE value a\"b.png holds a double quote or a control character."}},
     // Read as the attribute maps read them: 00801234 is read as 801234, its zeros put back (CMYK
     // 00 80 12 34 is CB65BD); 123456789 has nine digits and is no code.
-    {"a colour column read as numbers",
-     "function,x1,y1,label,textcolor\nTEXT,1,2,a,00801234\nTEXTCONT,,,b,123456789\n",
-     "DrawText",
-     "DrawText  TEXTATTRS=( COLOR=CXCB65BD)  \"a\" TEXTATTRS=( COLOR=CX808080)  \"b\" / X=1 Y=2;",
-     {"WARNING: The color 123456789 in column TEXTCOLOR of the annotation data set, first in row 2, is not "
-      "recognized; gray (CX808080) is used instead."}},
+    {"a colour column read as numbers", "function,x1,y1,label,textcolor\nTEXT,1,2,a,00801234\nTEXTCONT,,,b,123456789\n", "DrawText", "DrawText  TEXTATTRS=( COLOR=CXCB65BD)  \"a\" TEXTATTRS=( COLOR=CX808080)  \"b\" / X=1 Y=2;", {"WARNING: The color 123456789 in column TEXTCOLOR of the annotation data set, first in row 2, is not recognized; gray (CX808080) is used instead."}},
+    // clang-format on
 };
 
 TEST_F(DataSetRowsTest, AnnotationRowsAreNamedWithTheirValueAndWhatIsDrawn) {
@@ -122,23 +74,11 @@ struct DiscreteCase {
 };
 
 const DiscreteCase kDiscreteCases[] = {
-    {"a size that is no number, and a blank one",
-     "ID,VALUE,MARKERSIZE\nKind,a,big\nKind,b,\n",
-     "Value \"a\" /;Value \"b\" /;",
-     {"WARNING: The MARKERSIZE value big in row 1 of the DATTRMAP data set is not a number; the row's entry "
-      "is "
-      "written without it."}},
-    {"a transparency outside 0 to 1",
-     "ID,VALUE,FILLTRANSPARENCY\nKind,a,0.5\nKind,b,1.5\n",
-     "Value \"a\" / fillattrs=( transparency=0.5);Value \"b\" /;",
-     {"WARNING: The FILLTRANSPARENCY value 1.5 in row 2 of the DATTRMAP data set is missing or outside 0 to "
-      "1; "
-      "the row's entry is written without it."}},
-    {"a symbol of two words",
-     "ID,VALUE,MARKERSYMBOL\nKind,a,circle\nKind,b,star burst\n",
-     "Value \"a\" / markerattrs=( symbol=circle);Value \"b\" /;",
-     {"WARNING: The MARKERSYMBOL value star burst in row 2 of the DATTRMAP data set is not a single word of "
-      "letters, digits, underscores, periods or colons; the row's entry is written without it."}},
+    // clang-format off
+    {"a size that is no number, and a blank one", "ID,VALUE,MARKERSIZE\nKind,a,big\nKind,b,\n", "Value \"a\" /;Value \"b\" /;", {"WARNING: The MARKERSIZE value big in row 1 of the DATTRMAP data set is not a number; the row's entry is written without it."}},
+    {"a transparency outside 0 to 1", "ID,VALUE,FILLTRANSPARENCY\nKind,a,0.5\nKind,b,1.5\n", "Value \"a\" / fillattrs=( transparency=0.5);Value \"b\" /;", {"WARNING: The FILLTRANSPARENCY value 1.5 in row 2 of the DATTRMAP data set is missing or outside 0 to 1; the row's entry is written without it."}},
+    {"a symbol of two words", "ID,VALUE,MARKERSYMBOL\nKind,a,circle\nKind,b,star burst\n", "Value \"a\" / markerattrs=( symbol=circle);Value \"b\" /;", {"WARNING: The MARKERSYMBOL value star burst in row 2 of the DATTRMAP data set is not a single word of letters, digits, underscores, periods or colons; the row's entry is written without it."}},
+    // clang-format on
 };
 
 TEST_F(DataSetRowsTest, AttributeMapRowsAreNamedWithTheirValue) {
@@ -168,56 +108,17 @@ struct RangeCase {
 };
 
 const RangeCase kRangeCases[] = {
-    {"a missing MIN",
-     "ID,MIN,MAX\nHeat,1,3\nHeat,,5\n",
-     "",
-     {"WARNING: The MIN value in row 2 of the RATTRMAP data set is missing; the range attribute map Heat is "
-      "not "
-      "used."}},
-    {"a MIN that is no number and no word",
-     "ID,MIN,MAX\nHeat,low,3\n",
-     "",
-     {"WARNING: The MIN value low in row 1 of the RATTRMAP data set is not a number, _MIN_, _NEGMAX_, "
-      "_NEGMAXABS_, _OTHER_, _UNDER_, _OVER_ or _MISSING_; the range attribute map Heat is not used."}},
-    {"a MAX that is no number and no word",
-     "ID,MIN,MAX\nHeat,1,high\n",
-     "",
-     {"WARNING: The MAX value high in row 1 of the RATTRMAP data set is not a number, _MAX_ or _MAXABS_; the "
-      "range "
-      "attribute map Heat is not used."}},
-    {"a MAX that starts like a number",
-     "ID,MIN,MAX\nHeat,1,3\nHeat,3,5x\n",
-     "",
-     {"WARNING: The MAX value 5x in row 2 of the RATTRMAP data set is missing or not a valid number; the "
-      "range "
-      "attribute map Heat is not used."}},
-    {"no MAX column",
-     "ID,MIN,COLOR\nHeat,_OTHER_,red\nHeat,1,blue\n",
-     "",
-     {"WARNING: Row 2 of the RATTRMAP data set needs a MAX value, but the data set has no MAX variable; the "
-      "range "
-      "attribute map Heat is not used."}},
-    {"a range that runs down",
-     "ID,MIN,MAX,COLOR\nHeat,150,130,red\n",
-     "Range 150-130 / rangeColor=red;",
-     {"WARNING: The range 150-130 in row 1 of the RATTRMAP data set (range attribute map Heat) runs down "
-      "from its "
-      "MIN to a lower MAX and holds no value; it is written as given."}},
-    {"a range whose MAX is its MIN",
-     "ID,MIN,MAX,COLOR\nHeat,150,150,red\n",
-     "Range 150-150 / rangeColor=red;",
-     {"WARNING: The range 150-150 in row 1 of the RATTRMAP data set (range attribute map Heat) has a MAX "
-      "equal to its MIN, so it holds that one value only; it is written as given."}},
-    {"a range whose MAX is its MIN, an end excluded",
-     "ID,MIN,MAX,EXCLUDEMIN,COLOR\nHeat,1,3,0,red\nHeat,3,3,1,green\n",
-     "Range 1-3 / rangeColor=red;Range 3<-3 / rangeColor=green;",
-     {"WARNING: The range 3<-3 in row 2 of the RATTRMAP data set (range attribute map Heat) has a MAX equal "
-      "to its MIN and excludes that end, so it holds no value; it is written as given."}},
-    {"ranges that overlap",
-     "ID,MIN,MAX,COLOR\nHeat,1,3,red\nHeat,3,5,green\nHeat,2,4,blue\n",
-     "Range 1-3 / rangeColor=red;Range 3-5 / rangeColor=green;Range 2-4 / rangeColor=blue;",
-     {"WARNING: The ranges 1-3 in row 1 and 2-4 in row 3 of the RATTRMAP data set (range attribute map Heat) "
-      "overlap; both are written as given."}},
+    // clang-format off
+    {"a missing MIN", "ID,MIN,MAX\nHeat,1,3\nHeat,,5\n", "", {"WARNING: The MIN value in row 2 of the RATTRMAP data set is missing; the range attribute map Heat is not used."}},
+    {"a MIN that is no number and no word", "ID,MIN,MAX\nHeat,low,3\n", "", {"WARNING: The MIN value low in row 1 of the RATTRMAP data set is not a number, _MIN_, _NEGMAX_, _NEGMAXABS_, _OTHER_, _UNDER_, _OVER_ or _MISSING_; the range attribute map Heat is not used."}},
+    {"a MAX that is no number and no word", "ID,MIN,MAX\nHeat,1,high\n", "", {"WARNING: The MAX value high in row 1 of the RATTRMAP data set is not a number, _MAX_ or _MAXABS_; the range attribute map Heat is not used."}},
+    {"a MAX that starts like a number", "ID,MIN,MAX\nHeat,1,3\nHeat,3,5x\n", "", {"WARNING: The MAX value 5x in row 2 of the RATTRMAP data set is missing or not a valid number; the range attribute map Heat is not used."}},
+    {"no MAX column", "ID,MIN,COLOR\nHeat,_OTHER_,red\nHeat,1,blue\n", "", {"WARNING: Row 2 of the RATTRMAP data set needs a MAX value, but the data set has no MAX variable; the range attribute map Heat is not used."}},
+    {"a range that runs down", "ID,MIN,MAX,COLOR\nHeat,150,130,red\n", "Range 150-130 / rangeColor=red;", {"WARNING: The range 150-130 in row 1 of the RATTRMAP data set (range attribute map Heat) runs down from its MIN to a lower MAX and holds no value; it is written as given."}},
+    {"a range whose MAX is its MIN", "ID,MIN,MAX,COLOR\nHeat,150,150,red\n", "Range 150-150 / rangeColor=red;", {"WARNING: The range 150-150 in row 1 of the RATTRMAP data set (range attribute map Heat) has a MAX equal to its MIN, so it holds that one value only; it is written as given."}},
+    {"a range whose MAX is its MIN, an end excluded", "ID,MIN,MAX,EXCLUDEMIN,COLOR\nHeat,1,3,0,red\nHeat,3,3,1,green\n", "Range 1-3 / rangeColor=red;Range 3<-3 / rangeColor=green;", {"WARNING: The range 3<-3 in row 2 of the RATTRMAP data set (range attribute map Heat) has a MAX equal to its MIN and excludes that end, so it holds no value; it is written as given."}},
+    {"ranges that overlap", "ID,MIN,MAX,COLOR\nHeat,1,3,red\nHeat,3,5,green\nHeat,2,4,blue\n", "Range 1-3 / rangeColor=red;Range 3-5 / rangeColor=green;Range 2-4 / rangeColor=blue;", {"WARNING: The ranges 1-3 in row 1 and 2-4 in row 3 of the RATTRMAP data set (range attribute map Heat) overlap; both are written as given."}},
+    // clang-format on
 };
 
 TEST_F(DataSetRowsTest, RangeMapRowsAreNamedWithTheirValueAndMap) {
@@ -252,9 +153,7 @@ TEST_F(DataSetRowsTest, AMapThatMatchesNoValueOfItsGroupIsNamed) {
   };
   const MatchCase cases[] = {
       {"ID,VALUE,MARKERCOLOR\nDiet,1,red\nDiet,2,blue\nDiet,3,green\nDiet,4,yellow\n",
-       {"WARNING: Renderer, attribute map Diet: none of its values \"1\" \"2\" \"3\" \"4\" is a formatted "
-        "value "
-        "of diet (such as \"Diet 1\"); it gives diet no attributes."}},
+       {"WARNING: Renderer, attribute map Diet: none of its values \"1\" \"2\" \"3\" \"4\" is a formatted value of diet (such as \"Diet 1\"); it gives diet no attributes."}},
       {"ID,VALUE,MARKERCOLOR\nDiet,Diet 9,red\nDiet,Diet 4,blue\n", {}},
       // Values that differ in case only match when the map ignores case.
       {"ID,VALUE,MARKERCOLOR,NOCASE\nDiet,DIET 1,red,true\n", {}},

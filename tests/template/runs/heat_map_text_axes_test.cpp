@@ -46,66 +46,32 @@ struct TextAxisCase {
 };
 
 const TextAxisCase kCases[] = {
+    // clang-format off
     // Y bins of width 1 from 5 (edges 4.5, 5.5, ...). a: versicolor 6 and 7, setosa 5 and 5.4;
     // b: virginica 6, setosa 5 (the row without sl and the blank species are in no cell).
-    {"heatmap x=species y=sl / ybinstart=5 ybinsize=1",
-     true,
-     false,
-     {{"versicolor", 6.0, 1}, {"versicolor", 7.0, 1}, {"setosa", 5.0, 2}},
-     {{"virginica", 6.0, 1}, {"setosa", 5.0, 1}}},
+    {"heatmap x=species y=sl / ybinstart=5 ybinsize=1", true, false, {{"versicolor", 6.0, 1}, {"versicolor", 7.0, 1}, {"setosa", 5.0, 2}}, {{"virginica", 6.0, 1}, {"setosa", 5.0, 1}}},
     // DISCRETEX= changes nothing on an axis of texts.
-    {"heatmap x=species y=sl / ybinstart=5 ybinsize=1 discretex",
-     true,
-     false,
-     {{"versicolor", 6.0, 1}, {"versicolor", 7.0, 1}, {"setosa", 5.0, 2}},
-     {{"virginica", 6.0, 1}, {"setosa", 5.0, 1}}},
+    {"heatmap x=species y=sl / ybinstart=5 ybinsize=1 discretex", true, false, {{"versicolor", 6.0, 1}, {"versicolor", 7.0, 1}, {"setosa", 5.0, 2}}, {{"virginica", 6.0, 1}, {"setosa", 5.0, 1}}},
     // X of numbers, a bin per value, ascending: a 1.5 (setosa twice), 4.5 (versicolor twice);
     // b 1.5 (setosa), 5.5 (virginica twice; the blank species at 4.5 is in no cell).
-    {"heatmap x=pl y=species / discretex",
-     false,
-     true,
-     {{1.5, "setosa", 2}, {4.5, "versicolor", 2}},
-     {{1.5, "setosa", 1}, {5.5, "virginica", 2}}},
+    {"heatmap x=pl y=species / discretex", false, true, {{1.5, "setosa", 2}, {4.5, "versicolor", 2}}, {{1.5, "setosa", 1}, {5.5, "virginica", 2}}},
     // The mean of w per cell: a setosa (1 + 3) / 2, versicolor (2 + 1) / 2; b setosa 2,
     // virginica (1 + 1) / 2.
-    {"heatmap x=pl y=species / discretex discretey colorresponse=w colorstat=mean",
-     false,
-     true,
-     {{1.5, "setosa", 2}, {4.5, "versicolor", 1.5}},
-     {{1.5, "setosa", 2}, {5.5, "virginica", 1}}},
+    {"heatmap x=pl y=species / discretex discretey colorresponse=w colorstat=mean", false, true, {{1.5, "setosa", 2}, {4.5, "versicolor", 1.5}}, {{1.5, "setosa", 2}, {5.5, "virginica", 1}}},
     // Both texts, counted by FREQ=w: a versicolor-tall 2, versicolor-short 1, setosa-short
     // 1 + 3; b virginica-tall 1 + 1, setosa-tall 2 (the blank species' row is left out).
-    {"heatmap x=species y=k / freq=w",
-     true,
-     true,
-     {{"versicolor", "tall", 2}, {"versicolor", "short", 1}, {"setosa", "short", 4}},
-     {{"virginica", "tall", 2}, {"setosa", "tall", 2}}},
-    {"heatmap x=species y=k / freq=w discretex discretey",
-     true,
-     true,
-     {{"versicolor", "tall", 2}, {"versicolor", "short", 1}, {"setosa", "short", 4}},
-     {{"virginica", "tall", 2}, {"setosa", "tall", 2}}},
+    {"heatmap x=species y=k / freq=w", true, true, {{"versicolor", "tall", 2}, {"versicolor", "short", 1}, {"setosa", "short", 4}}, {{"virginica", "tall", 2}, {"setosa", "tall", 2}}},
+    {"heatmap x=species y=k / freq=w discretex discretey", true, true, {{"versicolor", "tall", 2}, {"versicolor", "short", 1}, {"setosa", "short", 4}}, {{"virginica", "tall", 2}, {"setosa", "tall", 2}}},
     // The mean of sl: a tall-versicolor 6, short-versicolor 7, short-setosa (5 + 5.4) / 2; b
     // tall-virginica 6 (its other row has no sl), tall-setosa 5.
-    {"heatmap x=k y=species / colorresponse=sl colorstat=mean",
-     true,
-     true,
-     {{"tall", "versicolor", 6}, {"short", "versicolor", 7}, {"short", "setosa", 5.2}},
-     {{"tall", "virginica", 6}, {"tall", "setosa", 5}}},
+    {"heatmap x=k y=species / colorresponse=sl colorstat=mean", true, true, {{"tall", "versicolor", 6}, {"short", "versicolor", 7}, {"short", "setosa", 5.2}}, {{"tall", "virginica", 6}, {"tall", "setosa", 5}}},
     // With FREQ=w: a short-setosa (1 * 5 + 3 * 5.4) / 4; b tall-virginica 6 (f 1 of the row
     // with sl), tall-setosa 5.
-    {"heatmap x=k y=species / colorresponse=sl colorstat=mean freq=w",
-     true,
-     true,
-     {{"tall", "versicolor", 6}, {"short", "versicolor", 7}, {"short", "setosa", 5.3}},
-     {{"tall", "virginica", 6}, {"tall", "setosa", 5}}},
+    {"heatmap x=k y=species / colorresponse=sl colorstat=mean freq=w", true, true, {{"tall", "versicolor", 6}, {"short", "versicolor", 7}, {"short", "setosa", 5.3}}, {{"tall", "virginica", 6}, {"tall", "setosa", 5}}},
     // Percent of the weights: a of 2 + 1 + 1 + 3 = 7, b of 1 + 2 + 1 = 4 (the blank species'
     // row is in no cell and outside the total).
-    {"heatmap x=species y=k / weight=w colorstat=pct",
-     true,
-     true,
-     {{"versicolor", "tall", 200.0 / 7}, {"versicolor", "short", 100.0 / 7}, {"setosa", "short", 400.0 / 7}},
-     {{"virginica", "tall", 50}, {"setosa", "tall", 50}}},
+    {"heatmap x=species y=k / weight=w colorstat=pct", true, true, {{"versicolor", "tall", 200.0 / 7}, {"versicolor", "short", 100.0 / 7}, {"setosa", "short", 400.0 / 7}}, {{"virginica", "tall", 50}, {"setosa", "tall", 50}}},
+    // clang-format on
 };
 
 const char* const kProcedures[] = {
@@ -222,9 +188,7 @@ TEST_F(HeatMapTextAxisTest, ATextAxisHasACellColumnPerTextInTheOrderTheRowsShowT
 // DISCRETEX= already says so, and the panel procedure's shared sizes (dynamics) are not named.
 TEST_F(HeatMapTextAxisTest, BinOptionsOfATextAxisAreNamed) {
   const std::string warning =
-      "WARNING: Renderer, HeatMap HEATMAP (%): its option xbinsize= is not applied: "
-      "X= names the character variable species, whose texts have a bin each; its values "
-      "are computed as without it.";
+      "WARNING: Renderer, HeatMap HEATMAP (%): its option xbinsize= is not applied: X= names the character variable species, whose texts have a bin each; its values are computed as without it.";
   for (const char* procedure : kProcedures) {
     const bool panel = std::string(procedure).find("vumatrix") != std::string::npos;
     SCOPED_TRACE(procedure);
@@ -259,20 +223,13 @@ TEST_F(HeatMapTextAxisTest, APlotWithoutValuesSaysWhy) {
   };
   const char kFreqNote[] = "NOTE: FREQ=z leaves out 8 of the 8 rows (8 below 1).";
   const Case cases[] = {
-      {"histogram sl / freq=z",
-       "WARNING: Renderer, Histogram1 (%): no histogram is drawn: every row with a value of sl is left out "
-       "by "
-       "FREQ=z (below 1 or missing).",
-       kFreqNote},
+      // clang-format off
+      {"histogram sl / freq=z", "WARNING: Renderer, Histogram1 (%): no histogram is drawn: every row with a value of sl is left out by FREQ=z (below 1 or missing).", kFreqNote},
       {"vbox m", "WARNING: Renderer, BoxPlot VBOX (%): it has no values: no row has a value of m."},
-      {"heatmap x=species y=m",
-       "WARNING: Renderer, HeatMap HEATMAP (%): no heat map is drawn: no row has values of both species and "
-       "m."},
+      {"heatmap x=species y=m", "WARNING: Renderer, HeatMap HEATMAP (%): no heat map is drawn: no row has values of both species and m."},
       // w is positive in every row: z alone leaves them out.
-      {"heatmap x=species y=k / freq=z weight=w",
-       "WARNING: Renderer, HeatMap HEATMAP (%): no heat map is drawn: every row with values of both species "
-       "and k is left out by FREQ=z (below 1 or missing).",
-       kFreqNote},
+      {"heatmap x=species y=k / freq=z weight=w", "WARNING: Renderer, HeatMap HEATMAP (%): no heat map is drawn: every row with values of both species and k is left out by FREQ=z (below 1 or missing).", kFreqNote},
+      // clang-format on
   };
   for (const char* procedure : kProcedures) {
     const bool panel = std::string(procedure).find("vumatrix") != std::string::npos;

@@ -78,28 +78,24 @@ const Histogram kMass{"mass"}, kFlipper{"flipper"}, kMassOnGrid{"mass", true},
     kFlipperOnGrid{"flipper", true};
 
 const GridCase kCases[] = {
+    // clang-format off
     // The hidden histogram of flipper lengths wants its automatic bins, body masses theirs 1200
     // wide: nothing is shared.
     {"density flipper; histogram mass / binwidth=1200;", {kFlipper, kMass}, {kFlipper, kMass}},
     {"density flipper / scale=percent; histogram mass;", {kFlipper, kMass}, {kFlipper, kMass}},
     // One variable: a count, a start with a width and the density's hidden histogram each want
     // another layout; none is paired with another's count.
-    {"density mass; histogram mass / nbins=20; histogram mass / binstart=2650 binwidth=100;",
-     {kMass, kMass, {"mass", false, true}},
-     {kMass, kMass, {"mass", false, true}}},
+    {"density mass; histogram mass / nbins=20; histogram mass / binstart=2650 binwidth=100;", {kMass, kMass, {"mass", false, true}}, {kMass, kMass, {"mass", false, true}}},
     {"histogram mass / nbins=40; histogram mass / binwidth=25;", {kMass, kMass}, {kMass, kMass}},
     // The count's layout holds every mass: the histogram without options takes it.
     {"histogram mass; histogram mass / nbins=5;", {kMassOnGrid, kMassOnGrid}, {kMassOnGrid, kMassOnGrid}},
     // A start above every flipper length holds none; the masses keep their own count per cell.
-    {"histogram flipper / binstart=250; histogram mass / nbins=2;",
-     {{"flipper", false, true, false}, kMass},
-     {{"flipper", false, true, false}, kMass}},
+    {"histogram flipper / binstart=250; histogram mass / nbins=2;", {{"flipper", false, true, false}, kMass}, {{"flipper", false, true, false}, kMass}},
     // The density's hidden histogram and the histogram of its variable share one layout; the
     // single cell's hidden histogram takes no shared bins and lays its own in each BY group.
     {"density flipper; histogram flipper;", {kFlipperOnGrid, kFlipperOnGrid}, {kFlipper, kFlipperOnGrid}},
-    {"density flipper; histogram flipper / nbins=6;",
-     {kFlipperOnGrid, kFlipperOnGrid},
-     {kFlipper, kFlipperOnGrid}},
+    {"density flipper; histogram flipper / nbins=6;", {kFlipperOnGrid, kFlipperOnGrid}, {kFlipper, kFlipperOnGrid}},
+    // clang-format on
 };
 
 struct Procedure {
@@ -134,16 +130,6 @@ class HistogramGridTest : public ProgramTest {
   }
 };
 
-// The column stems "BIN_<name>" of the histograms, in column order.
-std::vector<std::string> histogram_stems(const json& table) {
-  std::vector<std::string> stems;
-  for (const json& c : table.at("columns")) {
-    const std::string name = c.at("name");
-    if (name.starts_with("BIN_") && name.ends_with("__X")) stems.push_back(name.substr(0, name.size() - 3));
-  }
-  return stems;
-}
-
 // The first curve column of a density in a table.
 std::vector<double> curve(const json& table) {
   for (const json& c : table.at("columns")) {
@@ -172,7 +158,7 @@ TEST_F(HistogramGridTest, BarsHoldTheirValuesAndLineUpWhereOneLayoutServesAll) {
       std::map<size_t, std::vector<double>> first_cell_midpoints;
       for (size_t t = 0; t < tables.size(); ++t) {
         SCOPED_TRACE(kCells[t].name);
-        const std::vector<std::string> stems = histogram_stems(tables[t]);
+        const std::vector<std::string> stems = vu::test::histogram_stems(tables[t]);
         ASSERT_EQ(stems.size(), histograms.size());
         for (size_t h = 0; h < stems.size(); ++h) {
           SCOPED_TRACE(stems[h]);
@@ -261,7 +247,7 @@ TEST_F(HistogramGridTest, AStartAboveEveryValueDrawsNothingAsItDoesAlone) {
     // Two bins over each cell's own masses: 2700 to 4150 is 725 wide from 3062.5.
     const std::vector<json> tables = cell_tables();
     ASSERT_EQ(tables.size(), std::size(kCells));
-    const std::vector<std::string> stems = histogram_stems(tables[0]);
+    const std::vector<std::string> stems = vu::test::histogram_stems(tables[0]);
     ASSERT_EQ(stems.size(), 2u);
     EXPECT_EQ(vu::test::column_numbers(tables[0], stems[1] + "__X"), (std::vector<double>{3062.5, 3787.5}));
     EXPECT_EQ(vu::test::column_numbers(tables[0], stems[1] + "__COUNT"), (std::vector<double>{15, 15}));
@@ -272,8 +258,7 @@ TEST_F(HistogramGridTest, AStartAboveEveryValueDrawsNothingAsItDoesAlone) {
 // its own variable, else the first. Its own SCALE= is named as ignored only when it differs.
 TEST_F(HistogramGridTest, ADensitysScaleIsNamedOnlyWhenItDiffersFromItsHistograms) {
   const char* const kIgnored =
-      "WARNING: SCALE= is ignored for a density curve that follows a histogram; the histogram's scale is "
-      "used.";
+      "WARNING: SCALE= is ignored for a density curve that follows a histogram; the histogram's scale is used.";
   struct ScaleCase {
     const char* statements;
     bool named;

@@ -33,45 +33,17 @@ struct RangeColourCase {
 const char kCharacterColor[] = R"({"variables": {"COLOR": {"type": "character"}}})";
 
 const RangeColourCase kRangeCases[] = {
-    {"codes of eight decimal digits, written as given",
-     "ID,MIN,MAX,COLOR\nHeat,1,3,00000000\nHeat,3,5,12345678\n",
-     kCharacterColor,
-     "Range 1-3 / rangeColor=00000000;Range 3-5 / rangeColor=12345678;",
-     {}},
+    // clang-format off
+    {"codes of eight decimal digits, written as given", "ID,MIN,MAX,COLOR\nHeat,1,3,00000000\nHeat,3,5,12345678\n", kCharacterColor, "Range 1-3 / rangeColor=00000000;Range 3-5 / rangeColor=12345678;", {}},
     // The reader reads them as numbers, 00801234 as 801234: the leading zeros are put back.
-    {"codes of eight decimal digits read as numbers",
-     "ID,MIN,MAX,COLOR,COLORMODEL1,COLORMODEL2\nHeat,1,3,00000000,00801234,12345678\n",
-     "",
-     "Range 1-3 / rangecolormodel=(00801234 12345678 ) rangeColor=00000000;",
-     {}},
+    {"codes of eight decimal digits read as numbers", "ID,MIN,MAX,COLOR,COLORMODEL1,COLORMODEL2\nHeat,1,3,00000000,00801234,12345678\n", "", "Range 1-3 / rangecolormodel=(00801234 12345678 ) rangeColor=00000000;", {}},
     // A number that was written as no such code is no colour: named as it reads.
-    {"a number of a colour column that is no code of eight digits",
-     "ID,MIN,MAX,COLOR\nHeat,1,3,2.5\nHeat,3,5,00000000\n",
-     "",
-     "Range 1-3 / rangeColor=CX808080;Range 3-5 / rangeColor=00000000;",
-     {"WARNING: The color 2.5 in column COLOR of the RATTRMAP data set, first in row 1, is not recognized; "
-      "gray (CX808080) is used instead."}},
-    {"codes of eight hexadecimal digits, also one that reads as too large a number",
-     "ID,MIN,MAX,COLOR,ALTCOLOR\nHeat,1,3,80FF0000,1234E567\n",
-     "",
-     "Range 1-3 / rangeColor=80FF0000 RangeAltColor=1234E567;",
-     {}},
-    {"colours of several words in a colour model",
-     "ID,MIN,MAX,COLORMODEL1,COLORMODEL2,COLORMODEL3\nHeat,1,5,very light blue,red,dark red\n",
-     "",
-     "Range 1-5 / rangecolormodel=(CXA8A8FF red CXBD0000 );",
-     {}},
-    {"colour words joined by dashes, and by underscores as the template holds them",
-     "ID,MIN,MAX,COLOR,ALTCOLORMODEL1,ALTCOLORMODEL2\nHeat,1,5,dark-red,light_green,very-light-blue\n",
-     "",
-     "Range 1-5 / rangealtcolormodel=(light_green CXA8A8FF ) rangeColor=CXBD0000;",
-     {}},
-    {"an unknown colour of several words is drawn gray and named",
-     "ID,MIN,MAX,COLORMODEL1,COLORMODEL2\nHeat,1,5,white,very lite blue\n",
-     "",
-     "Range 1-5 / rangecolormodel=(white CX808080 );",
-     {"WARNING: The color very lite blue in column COLORMODEL2 of the RATTRMAP data set, first in row 1, is "
-      "not recognized; gray (CX808080) is used instead."}},
+    {"a number of a colour column that is no code of eight digits", "ID,MIN,MAX,COLOR\nHeat,1,3,2.5\nHeat,3,5,00000000\n", "", "Range 1-3 / rangeColor=CX808080;Range 3-5 / rangeColor=00000000;", {"WARNING: The color 2.5 in column COLOR of the RATTRMAP data set, first in row 1, is not recognized; gray (CX808080) is used instead."}},
+    {"codes of eight hexadecimal digits, also one that reads as too large a number", "ID,MIN,MAX,COLOR,ALTCOLOR\nHeat,1,3,80FF0000,1234E567\n", "", "Range 1-3 / rangeColor=80FF0000 RangeAltColor=1234E567;", {}},
+    {"colours of several words in a colour model", "ID,MIN,MAX,COLORMODEL1,COLORMODEL2,COLORMODEL3\nHeat,1,5,very light blue,red,dark red\n", "", "Range 1-5 / rangecolormodel=(CXA8A8FF red CXBD0000 );", {}},
+    {"colour words joined by dashes, and by underscores as the template holds them", "ID,MIN,MAX,COLOR,ALTCOLORMODEL1,ALTCOLORMODEL2\nHeat,1,5,dark-red,light_green,very-light-blue\n", "", "Range 1-5 / rangealtcolormodel=(light_green CXA8A8FF ) rangeColor=CXBD0000;", {}},
+    {"an unknown colour of several words is drawn gray and named", "ID,MIN,MAX,COLORMODEL1,COLORMODEL2\nHeat,1,5,white,very lite blue\n", "", "Range 1-5 / rangecolormodel=(white CX808080 );", {"WARNING: The color very lite blue in column COLORMODEL2 of the RATTRMAP data set, first in row 1, is not recognized; gray (CX808080) is used instead."}},
+    // clang-format on
 };
 
 class MapColoursTest : public ProgramTest {

@@ -25,6 +25,7 @@ struct ValueCase {
 };
 
 const ValueCase kCases[] = {
+    // clang-format off
     {"a blank value of a character group",
      "g",
      "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,,blue\nKind,b,green\n",
@@ -39,50 +40,14 @@ const ValueCase kCases[] = {
      "Value \"2\" / markerattrs=( color=CXFF0000);Value \"none\" / markerattrs=( color=CX00FF00);"
      "Value \".\" / markerattrs=( color=CX0000FF);",
      {}},
-    {"a missing number",
-     "n",
-     "ID,VALUE,MARKERCOLOR\nKind,1,red\nKind,.,blue\nKind,2,green\n",
-     "Value \"1\" / markerattrs=( color=CXFF0000);Value \".\" / markerattrs=( color=CX0000FF);"
-     "Value \"2\" / markerattrs=( color=CX00FF00);",
-     {}},
-    {"the missing value listed twice",
-     "g",
-     "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,,blue\nKind,b,green\nKind,,yellow\n",
-     "Value \"a\" / markerattrs=( color=CXFF0000);Value \" \" / markerattrs=( color=CX0000FF);"
-     "Value \"b\" / markerattrs=( color=CX00FF00);",
-     {"WARNING: The attribute map Kind lists the value ' ' in row 2 and again in row 4 of the DATTRMAP data "
-      "set; the first, row 2, is used and row 4 is left out."}},
-    {"the missing value of a numeric group listed twice, as a period and as nothing",
-     "n",
-     "ID,VALUE,MARKERCOLOR\nKind,1,red\nKind,.,blue\nKind,2,green\nKind,,yellow\n",
-     "Value \"1\" / markerattrs=( color=CXFF0000);Value \".\" / markerattrs=( color=CX0000FF);"
-     "Value \"2\" / markerattrs=( color=CX00FF00);",
-     {"WARNING: The attribute map Kind lists the value . in row 2 and again in row 4 of the DATTRMAP data "
-      "set; the first, row 2, is used and row 4 is left out."}},
-    {"the missing value of a numeric group listed twice in a column of texts",
-     "n",
-     "ID,VALUE,MARKERCOLOR\nKind,,red\nKind,none,blue\nKind,1,green\nKind,,red\n",
-     "Value \".\" / markerattrs=( color=CXFF0000);Value \"none\" / markerattrs=( color=CX0000FF);"
-     "Value \"1\" / markerattrs=( color=CX00FF00);",
-     {"WARNING: The attribute map Kind lists the value . in row 1 and again in row 4 of the DATTRMAP data "
-      "set; the first, row 1, is used and row 4 is left out."}},
-    {"a value listed twice: the first row wins",
-     "g",
-     "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,b,green\nKind,a,blue\n",
-     "Value \"a\" / markerattrs=( color=CXFF0000);Value \"b\" / markerattrs=( color=CX00FF00);",
-     {"WARNING: The attribute map Kind lists the value a in row 1 and again in row 3 of the DATTRMAP data "
-      "set; the first, row 1, is used and row 3 is left out."}},
-    {"values that differ in case are one value when the map ignores case",
-     "g",
-     "ID,VALUE,MARKERCOLOR,NOCASE\nKind,a,red,true\nKind,A,blue,true\nKind,b,green,true\n",
-     "Value \"a\" / markerattrs=( color=CXFF0000);Value \"b\" / markerattrs=( color=CX00FF00);",
-     {"WARNING: The attribute map Kind lists the value A in row 1 and again in row 2 of the DATTRMAP data "
-      "set; the first, row 1, is used and row 2 is left out."}},
-    {"and two values when it does not",
-     "g",
-     "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,A,blue\n",
-     "Value \"a\" / markerattrs=( color=CXFF0000);Value \"A\" / markerattrs=( color=CX0000FF);",
-     {}},
+    {"a missing number", "n", "ID,VALUE,MARKERCOLOR\nKind,1,red\nKind,.,blue\nKind,2,green\n", "Value \"1\" / markerattrs=( color=CXFF0000);Value \".\" / markerattrs=( color=CX0000FF);Value \"2\" / markerattrs=( color=CX00FF00);", {}},
+    {"the missing value listed twice", "g", "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,,blue\nKind,b,green\nKind,,yellow\n", "Value \"a\" / markerattrs=( color=CXFF0000);Value \" \" / markerattrs=( color=CX0000FF);Value \"b\" / markerattrs=( color=CX00FF00);", {"WARNING: The attribute map Kind lists the value ' ' in row 2 and again in row 4 of the DATTRMAP data set; the first, row 2, is used and row 4 is left out."}},
+    {"the missing value of a numeric group listed twice, as a period and as nothing", "n", "ID,VALUE,MARKERCOLOR\nKind,1,red\nKind,.,blue\nKind,2,green\nKind,,yellow\n", "Value \"1\" / markerattrs=( color=CXFF0000);Value \".\" / markerattrs=( color=CX0000FF);Value \"2\" / markerattrs=( color=CX00FF00);", {"WARNING: The attribute map Kind lists the value . in row 2 and again in row 4 of the DATTRMAP data set; the first, row 2, is used and row 4 is left out."}},
+    {"the missing value of a numeric group listed twice in a column of texts", "n", "ID,VALUE,MARKERCOLOR\nKind,,red\nKind,none,blue\nKind,1,green\nKind,,red\n", "Value \".\" / markerattrs=( color=CXFF0000);Value \"none\" / markerattrs=( color=CX0000FF);Value \"1\" / markerattrs=( color=CX00FF00);", {"WARNING: The attribute map Kind lists the value . in row 1 and again in row 4 of the DATTRMAP data set; the first, row 1, is used and row 4 is left out."}},
+    {"a value listed twice: the first row wins", "g", "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,b,green\nKind,a,blue\n", "Value \"a\" / markerattrs=( color=CXFF0000);Value \"b\" / markerattrs=( color=CX00FF00);", {"WARNING: The attribute map Kind lists the value a in row 1 and again in row 3 of the DATTRMAP data set; the first, row 1, is used and row 3 is left out."}},
+    {"values that differ in case are one value when the map ignores case", "g", "ID,VALUE,MARKERCOLOR,NOCASE\nKind,a,red,true\nKind,A,blue,true\nKind,b,green,true\n", "Value \"a\" / markerattrs=( color=CXFF0000);Value \"b\" / markerattrs=( color=CX00FF00);", {"WARNING: The attribute map Kind lists the value A in row 1 and again in row 2 of the DATTRMAP data set; the first, row 1, is used and row 2 is left out."}},
+    {"and two values when it does not", "g", "ID,VALUE,MARKERCOLOR\nKind,a,red\nKind,A,blue\n", "Value \"a\" / markerattrs=( color=CXFF0000);Value \"A\" / markerattrs=( color=CX0000FF);", {}},
+    // clang-format on
 };
 
 class MapValuesTest : public ProgramTest {

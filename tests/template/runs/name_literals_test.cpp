@@ -15,30 +15,19 @@ struct LiteralCase {
 };
 
 const LiteralCase kCases[] = {
+    // clang-format off
     // Axis tables beside summarized charts show summary columns.
-    {"proc vuchart data=pen; vbar 'Sp Name'n / response='Body Mass'n stat=mean;"
-     " xaxistable 'Body Mass'n / stat=mean;",
-     {"AxisTable VALUE='_Mean2_Body Mass_'n X='Sp Name'n /"}},
-    {"proc vumatrix data=pen; panelby 'Big Team'n; vbar 'Sp Name'n / response='Body Mass'n stat=mean;"
-     " colaxistable 'Body Mass'n / stat=mean;",
-     {"AxisTable VALUE='_Mean2_Body Mass_'n X='Sp Name'n /"}},
+    {"proc vuchart data=pen; vbar 'Sp Name'n / response='Body Mass'n stat=mean; xaxistable 'Body Mass'n / stat=mean;", {"AxisTable VALUE='_Mean2_Body Mass_'n X='Sp Name'n /"}},
+    {"proc vumatrix data=pen; panelby 'Big Team'n; vbar 'Sp Name'n / response='Body Mass'n stat=mean; colaxistable 'Body Mass'n / stat=mean;", {"AxisTable VALUE='_Mean2_Body Mass_'n X='Sp Name'n /"}},
     // Data tips of summarized charts name the chart's summary column.
-    {"proc vuchart data=pen; vbar 'Sp Name'n / response='Body Mass'n stat=mean tip=('Fl Len'n 'Body Mass'n);",
-     {" rolename=( _tipvar1_=  'Fl Len'n _tipvar2_='_Mean1_Body Mass_'n)"}},
-    {"proc vumatrix data=pen; panelby 'Big Team'n; vbar 'Sp Name'n / response='Body Mass'n stat=mean"
-     " tip=('Fl Len'n 'Body Mass'n);",
-     {" rolename=( _tipvar1_=  'Fl Len'n _tipvar2_='_Mean1_Body Mass_'n)"}},
+    {"proc vuchart data=pen; vbar 'Sp Name'n / response='Body Mass'n stat=mean tip=('Fl Len'n 'Body Mass'n);", {" rolename=( _tipvar1_=  'Fl Len'n _tipvar2_='_Mean1_Body Mass_'n)"}},
+    {"proc vumatrix data=pen; panelby 'Big Team'n; vbar 'Sp Name'n / response='Body Mass'n stat=mean tip=('Fl Len'n 'Body Mass'n);", {" rolename=( _tipvar1_=  'Fl Len'n _tipvar2_='_Mean1_Body Mass_'n)"}},
     // The statistic row of a chart's data labels.
-    {"proc vuchart data=pen; vbar 'Sp Name'n / response='Body Mass'n stat=mean datalabel "
-     "datalabelpos=bottom;",
-     {"axistable x='Sp Name'n value='_Mean1_Body Mass_'n /"}},
+    {"proc vuchart data=pen; vbar 'Sp Name'n / response='Body Mass'n stat=mean datalabel datalabelpos=bottom;", {"axistable x='Sp Name'n value='_Mean1_Body Mass_'n /"}},
     // The panel layout's roles of its class variables.
-    {"proc vumatrix data=pen; panelby 'Big Team'n 'Is Land'n / sort=(ascending descending);"
-     " scatter x='Fl Len'n y='Body Mass'n;",
-     {"classvars=( 'Big Team'n 'Is Land'n)", " rolename=(_cls_1='Big Team'n _cls_2='Is Land'n )"}},
+    {"proc vumatrix data=pen; panelby 'Big Team'n 'Is Land'n / sort=(ascending descending); scatter x='Fl Len'n y='Body Mass'n;", {"classvars=( 'Big Team'n 'Is Land'n)", " rolename=(_cls_1='Big Team'n _cls_2='Is Land'n )"}},
     // A slope variable labels its line.
-    {"proc vumatrix data=pen; panelby 'Big Team'n; lineparm x=0 y=0 slope='Wk No'n / curvelabel;",
-     {" CurveLabel='Wk No'n"}},
+    {"proc vumatrix data=pen; panelby 'Big Team'n; lineparm x=0 y=0 slope='Wk No'n / curvelabel;", {" CurveLabel='Wk No'n"}},
     {"proc vuchart data=pen; lineparm x=0 y=0 slope='Wk No'n / curvelabel;", {" CurveLabel='Wk No'n"}},
     // Group roles through a discrete map: the plot names the attribute variable the map defines,
     // also in an axis table that colours by the same variable.
@@ -60,6 +49,7 @@ const LiteralCase kCases[] = {
      " colorresponse='Body Mass'n rattrid=Heat;",
      {"RangeAttrVar attrvar=Heat_BODY_MASS var='BODY MASS'n attrmap=\"__RATTRMAP__HEAT\";",
       " colorResponse=Heat_BODY_MASS"}},
+    // clang-format on
 };
 
 class NameLiteralTest : public ProgramTest {

@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/message_id.h"
 #include "tests/template/runs/run_fixture.h"
+
+using vutest::id;
 
 namespace runs_test {
 namespace {
 
 const std::string kKinds = " statements request plots that cannot be drawn together in one graph.";
 const std::string kOrientations =
-    " statements draw one vertically, the other horizontally; a graph with a summarized chart cannot hold "
-    "both.";
+    " statements draw one vertically, the other horizontally; a graph with a summarized chart cannot hold both.";
 
 std::string kinds(const std::string& earlier, const std::string& later) {
   return "ERROR: The " + earlier + " and " + later + kKinds;
@@ -29,35 +31,40 @@ class PlotMixTest : public ProgramTest {
 TEST_F(PlotMixTest, PlotsThatCannotShareAGraphAreNamed) {
   struct Case {
     const char* program;
-    const char* message;  // "SET-NUMBER"
+    std::string message;
     std::string text;
   };
   const Case cases[] = {
-      {"proc vuchart data=d; vbox y; vline g / response=y; run;", "854-24", kinds("VBOX", "VLINE")},
-      {"proc vuchart data=d; scatter x=x y=y; vbar g; run;", "854-24", kinds("SCATTER", "VBAR")},
-      {"proc vuchart data=d; vbar g; hbarparm category=g response=y; run;", "854-24",
+      {"proc vuchart data=d; vbox y; vline g / response=y; run;", id(msg::chart::plots_cannot_mix),
+       kinds("VBOX", "VLINE")},
+      {"proc vuchart data=d; scatter x=x y=y; vbar g; run;", id(msg::chart::plots_cannot_mix),
+       kinds("SCATTER", "VBAR")},
+      {"proc vuchart data=d; vbar g; hbarparm category=g response=y; run;", id(msg::chart::plots_cannot_mix),
        kinds("VBAR", "HBARPARM")},
-      {"proc vuchart data=d; vbarparm category=g response=y; hbarparm category=g response=y; run;", "854-24",
-       kinds("VBARPARM", "HBARPARM")},
-      {"proc vuchart data=d; hbox y; fringe x; run;", "854-24", kinds("HBOX", "FRINGE")},
+      {"proc vuchart data=d; vbarparm category=g response=y; hbarparm category=g response=y; run;",
+       id(msg::chart::plots_cannot_mix), kinds("VBARPARM", "HBARPARM")},
+      {"proc vuchart data=d; hbox y; fringe x; run;", id(msg::chart::plots_cannot_mix),
+       kinds("HBOX", "FRINGE")},
       // The statements between, and plots that go with both, are passed over: the earlier one
       // named is the first that cannot go with the later.
-      {"proc vuchart data=d; scatter x=x y=y; xaxis; keylegend; vbox y; histogram x; run;", "854-24",
-       kinds("SCATTER", "HISTOGRAM")},
-      {"proc vuchart data=d; vbar g; hbar g; run;", "854-22", orientations("VBAR", "HBAR")},
-      {"proc vuchart data=d; hbarparm category=g response=y; vbar g; run;", "854-22",
-       orientations("HBARPARM", "VBAR")},
+      {"proc vuchart data=d; scatter x=x y=y; xaxis; keylegend; vbox y; histogram x; run;",
+       id(msg::chart::plots_cannot_mix), kinds("SCATTER", "HISTOGRAM")},
+      {"proc vuchart data=d; vbar g; hbar g; run;", id(msg::chart::mixed_orientations),
+       orientations("VBAR", "HBAR")},
+      {"proc vuchart data=d; hbarparm category=g response=y; vbar g; run;",
+       id(msg::chart::mixed_orientations), orientations("HBARPARM", "VBAR")},
       // A summarized chart after a plot of the other orientation is told by its orientation,
       // with that plot, though an earlier plot cannot go with it either.
-      {"proc vuchart data=d; scatter x=x y=y; needle x=x y=y; hbar g; run;", "854-22",
-       orientations("NEEDLE", "HBAR")},
-      {"proc vumatrix data=d; panelby p; vbox y; vline g / response=y; run;", "854-24",
-       kinds("VBOX", "VLINE")},
-      {"proc vumatrix data=d; panelby p; histogram x; density x; loess x=x y=y; run;", "854-24",
-       kinds("HISTOGRAM", "LOESS")},
-      {"proc vumatrix data=d; panelby p; dot g; vline g; run;", "854-22", orientations("DOT", "VLINE")},
-      {"proc vumatrix data=d; panelby p; scatter x=x y=y; needle x=x y=y; hbar g; run;", "854-22",
-       orientations("NEEDLE", "HBAR")},
+      {"proc vuchart data=d; scatter x=x y=y; needle x=x y=y; hbar g; run;",
+       id(msg::chart::mixed_orientations), orientations("NEEDLE", "HBAR")},
+      {"proc vumatrix data=d; panelby p; vbox y; vline g / response=y; run;",
+       id(msg::chart::plots_cannot_mix), kinds("VBOX", "VLINE")},
+      {"proc vumatrix data=d; panelby p; histogram x; density x; loess x=x y=y; run;",
+       id(msg::chart::plots_cannot_mix), kinds("HISTOGRAM", "LOESS")},
+      {"proc vumatrix data=d; panelby p; dot g; vline g; run;", id(msg::chart::mixed_orientations),
+       orientations("DOT", "VLINE")},
+      {"proc vumatrix data=d; panelby p; scatter x=x y=y; needle x=x y=y; hbar g; run;",
+       id(msg::chart::mixed_orientations), orientations("NEEDLE", "HBAR")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);

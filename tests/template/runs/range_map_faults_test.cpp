@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/message_id.h"
 #include "tests/template/runs/run_fixture.h"
+
+using vutest::id;
 
 namespace runs_test {
 namespace {
@@ -11,16 +14,17 @@ namespace {
 struct FaultyMapCase {
   const char* csv;      // the RATTRMAP data set
   const char* sidecar;  // its column types, or empty
-  const char* message;
+  host::MessageNumber message;
 };
 
 constexpr FaultyMapCase kFaultyMaps[] = {
-    {"ID,MIN,MAX,COLOR\nHeat,,4,green\nHeat,4,6,red\n", "", "854-117"},
+    {"ID,MIN,MAX,COLOR\nHeat,,4,green\nHeat,4,6,red\n", "", msg::chart::rattrmap_min_missing},
     {"ID,MIN,MAX,COLOR\nHeat,1,4,green\nHeat,low,6,red\n", R"({"variables": {"MIN": {"type": "character"}}})",
-     "854-118"},
-    {"ID,MIN,MAX,COLOR\nHeat,1e5,4,green\n", R"({"variables": {"MIN": {"type": "character"}}})", "854-119"},
-    {"ID,MIN,MAX,COLOR\nHeat,1,4,green\nHeat,4,,red\n", "", "854-121"},
-    {"ID,MIN,COLOR\nHeat,1,green\n", "", "854-125"},
+     msg::chart::rattrmap_min_not_a_value},
+    {"ID,MIN,MAX,COLOR\nHeat,1e5,4,green\n", R"({"variables": {"MIN": {"type": "character"}}})",
+     msg::chart::rattrmap_min_invalid},
+    {"ID,MIN,MAX,COLOR\nHeat,1,4,green\nHeat,4,,red\n", "", msg::chart::rattrmap_max_invalid},
+    {"ID,MIN,COLOR\nHeat,1,green\n", "", msg::chart::rattrmap_no_max},
 };
 
 struct PlotCase {
@@ -29,18 +33,12 @@ struct PlotCase {
 };
 
 constexpr PlotCase kPlots[] = {
-    {"proc vuchart data=d rattrmap=bad; scatter x=x y=y / colorresponse=y rattrid=Heat;",
-     "ScatterPlot X=x Y=y / subpixel=off primary=true LegendLabel=\"y\" MarkerColorGradient=y "
-     "NAME=\"SCATTER\";"},
-    {"proc vumatrix data=d rattrmap=bad; panelby p; scatter x=x y=y / colorresponse=y rattrid=Heat;",
-     "ScatterPlot X=x Y=y / subpixel=off primary=true LegendLabel=\"y\" MarkerColorGradient=y "
-     "NAME=\"SCATTER\";"},
-    {"proc vuchart data=d rattrmap=bad; heatmapparm x=g y=p colorresponse=y / rattrid=Heat;",
-     "HeatMapParm X=g Y=p ColorResponse=y / xBinAxis=false yBinAxis=false primary=true "
-     "NAME=\"HEATMAPPARM\";"},
-    {"proc vumatrix data=d rattrmap=bad; panelby p; heatmapparm x=g y=p colorresponse=y / rattrid=Heat;",
-     "HeatMapParm X=g Y=p ColorResponse=y / xBinAxis=false yBinAxis=false primary=true "
-     "NAME=\"HEATMAPPARM\";"},
+    // clang-format off
+    {"proc vuchart data=d rattrmap=bad; scatter x=x y=y / colorresponse=y rattrid=Heat;", "ScatterPlot X=x Y=y / subpixel=off primary=true LegendLabel=\"y\" MarkerColorGradient=y NAME=\"SCATTER\";"},
+    {"proc vumatrix data=d rattrmap=bad; panelby p; scatter x=x y=y / colorresponse=y rattrid=Heat;", "ScatterPlot X=x Y=y / subpixel=off primary=true LegendLabel=\"y\" MarkerColorGradient=y NAME=\"SCATTER\";"},
+    {"proc vuchart data=d rattrmap=bad; heatmapparm x=g y=p colorresponse=y / rattrid=Heat;", "HeatMapParm X=g Y=p ColorResponse=y / xBinAxis=false yBinAxis=false primary=true NAME=\"HEATMAPPARM\";"},
+    {"proc vumatrix data=d rattrmap=bad; panelby p; heatmapparm x=g y=p colorresponse=y / rattrid=Heat;", "HeatMapParm X=g Y=p ColorResponse=y / xBinAxis=false yBinAxis=false primary=true NAME=\"HEATMAPPARM\";"},
+    // clang-format on
 };
 
 class RangeMapFaultTest : public ProgramTest {
@@ -53,7 +51,7 @@ TEST_F(RangeMapFaultTest, NoPlotNamesADroppedMap) {
     write_data_set("bad", map.csv, map.sidecar);
     for (const PlotCase& c : kPlots) {
       SCOPED_TRACE(map.csv);
-      const std::string text = compiled_template(std::string(c.statements) + " run;", {map.message});
+      const std::string text = compiled_template(std::string(c.statements) + " run;", {id(map.message)});
       EXPECT_EQ(text.find("RangeAttr"), std::string::npos) << text;
       const std::string plot(c.plot);
       EXPECT_EQ(statement_of(text, plot.substr(0, plot.find(' '))), plot) << text;

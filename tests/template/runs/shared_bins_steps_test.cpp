@@ -41,6 +41,7 @@ struct BinCase {
 };
 
 const BinCase kCases[] = {
+    // clang-format off
     // Two variables: the layout joined over both, 8 values over 1 to 80, is 3 bins of 26.3
     // rounded to 25, midpoints from 0 (edges -12.5 to 87.5), which puts every u in one bar:
     // nothing is shared, each takes the automatic bins of its values in each cell.
@@ -62,14 +63,10 @@ const BinCase kCases[] = {
       {{{7.5, 22.5, 37.5}, {1, 1, 2}}, {{52.5, 67.5, 82.5}, {1, 2, 1}}}}},
     // Both counts are their own; the starts and widths they call for differ: each cell
     // divides its own range.
-    {"two own counts",
-     "histogram u / nbins=2; histogram v / nbins=2;",
-     {{{{1.75, 3.25}, {2, 2}}, {{5.75, 7.25}, {2, 2}}}, {{{17.5, 32.5}, {2, 2}}, {{57.5, 72.5}, {2, 2}}}}},
+    {"two own counts", "histogram u / nbins=2; histogram v / nbins=2;", {{{{1.75, 3.25}, {2, 2}}, {{5.75, 7.25}, {2, 2}}}, {{{17.5, 32.5}, {2, 2}}, {{57.5, 72.5}, {2, 2}}}}},
     // The count's layout, 2 bins of 3.5 from 2.75 over 1 to 8, holds every u: the histogram
     // without options draws it too, one grid in both cells.
-    {"a count beside no options of its variable",
-     "histogram u; histogram u / nbins=2;",
-     {{{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}, {{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}}},
+    {"a count beside no options of its variable", "histogram u; histogram u / nbins=2;", {{{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}, {{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}}},
     // The start's layout, 5 bins of 2 from 1 (8 on the edge 8 opens the fifth), likewise.
     {"a start beside no options of its variable",
      "histogram u / binstart=1; histogram u;",
@@ -113,18 +110,12 @@ const BinCase kCases[] = {
     {"an own count alone", "histogram u / nbins=2;", {{{{2.75, 6.25}, {4, 0}}, {{2.75, 6.25}, {0, 4}}}}},
     // A start alone takes the automatic width of 1 to 8, 2, and the count that reaches 8
     // from edge 0: on the edge 8 it opens a fifth bin.
-    {"an own start alone",
-     "histogram u / binstart=1;",
-     {{{{1, 3, 5, 7, 9}, {1, 2, 1, 0, 0}}, {{1, 3, 5, 7, 9}, {0, 0, 1, 2, 1}}}}},
+    {"an own start alone", "histogram u / binstart=1;", {{{{1, 3, 5, 7, 9}, {1, 2, 1, 0, 0}}, {{1, 3, 5, 7, 9}, {0, 0, 1, 2, 1}}}}},
     // A width alone: from 1 + 1, four bins reach 8.
-    {"an own width alone",
-     "histogram u / binwidth=2;",
-     {{{{2, 4, 6, 8}, {2, 2, 0, 0}}, {{2, 4, 6, 8}, {0, 0, 2, 2}}}}},
+    {"an own width alone", "histogram u / binwidth=2;", {{{{2, 4, 6, 8}, {2, 2, 0, 0}}, {{2, 4, 6, 8}, {0, 0, 2, 2}}}}},
     // Under UPPER the smallest value's bin has it on its upper edge: from 1 - 1, (-1, 1], to
     // (7, 9].
-    {"an own width alone, edges to the bin below",
-     "histogram u / binwidth=2 boundary=upper;",
-     {{{{0, 2, 4, 6, 8}, {1, 2, 1, 0, 0}}, {{0, 2, 4, 6, 8}, {0, 0, 1, 2, 1}}}}},
+    {"an own width alone, edges to the bin below", "histogram u / binwidth=2 boundary=upper;", {{{{0, 2, 4, 6, 8}, {1, 2, 1, 0, 0}}, {{0, 2, 4, 6, 8}, {0, 0, 1, 2, 1}}}}},
     // Decimal widths: the edges 0, 0.5, ... 2.5 hold the values exactly, each in the bin its
     // boundary gives it: under LOWER from [0, 0.5) to [2.5, 3), under UPPER from (-0.5, 0] to
     // (2, 2.5].
@@ -136,6 +127,7 @@ const BinCase kCases[] = {
      "histogram p / binwidth=0.5 boundary=upper scale=count;",
      {{{{-0.25, 0.25, 0.75, 1.25, 1.75, 2.25}, {1, 2, 1, 0, 0, 0}},
        {{-0.25, 0.25, 0.75, 1.25, 1.75, 2.25}, {0, 1, 0, 1, 1, 1}}}}},
+    // clang-format on
 };
 
 const char* const kProcedures[] = {
@@ -162,23 +154,13 @@ class SharedBinStepTest : public ProgramTest {
   std::vector<json> cell_tables() const { return records_of("Base.Document.Table"); }
 };
 
-// The computed-column stem of each histogram in the order of the columns: "BIN_<name>".
-std::vector<std::string> histogram_stems(const json& table) {
-  std::vector<std::string> stems;
-  for (const json& c : table.at("columns")) {
-    const std::string name = c.at("name");
-    if (name.starts_with("BIN_") && name.ends_with("__X")) stems.push_back(name.substr(0, name.size() - 3));
-  }
-  return stems;
-}
-
 // The bins of each histogram in each of the two cells, in column order: per histogram, cell a
 // then cell b.
 void expect_cell_bins(const std::vector<json>& tables, const std::vector<std::vector<Bins>>& expected) {
   ASSERT_EQ(tables.size(), 2u);
   for (size_t cell = 0; cell < 2; ++cell) {
     SCOPED_TRACE(cell == 0 ? "cell a" : "cell b");
-    const std::vector<std::string> stems = histogram_stems(tables[cell]);
+    const std::vector<std::string> stems = vu::test::histogram_stems(tables[cell]);
     ASSERT_EQ(stems.size(), expected.size());
     for (size_t h = 0; h < stems.size(); ++h) {
       SCOPED_TRACE(stems[h]);
@@ -217,6 +199,7 @@ TEST_F(SharedBinStepTest, ADensitysHiddenHistogramTakesTheSharedBinsInPanels) {
   };
   const std::vector<Bins> own_u = {{{0.75, 2.25, 3.75}, {1, 1, 2}}, {{5.25, 6.75, 8.25}, {1, 2, 1}}};
   const HiddenCase cases[] = {
+      // clang-format off
       // Panels: joined over u and w, 4 bins of 4 from 2. BY groups: w's own automatic bins, 8
       // values over 3 to 13: 3 bins of 3.33 rounded to 3, midpoints from 4.5; 5 half widths to
       // 12 leave 1.5 below and 1 above, so the start moves down to 3: 4 bins, edges 1.5 to 13.5.
@@ -232,9 +215,8 @@ TEST_F(SharedBinStepTest, ADensitysHiddenHistogramTakesTheSharedBinsInPanels) {
       // 3 bins of 8 from 5 gather every u in one bar: in panels the hidden histogram bins by
       // itself, and so the count and start lay their width in each cell (8 over 1 to 4, 1.2
       // over 5 to 8); in BY groups nothing else takes the dynamics and the 3 bins of 8 are shared.
-      {"density u; histogram u / nbins=3 binstart=5;",
-       {own_u, {{{5, 13, 21}, {4, 0, 0}}, {{5, 6.2, 7.4}, {1, 1, 2}}}},
-       {own_u, {{{5, 13, 21}, {4, 0, 0}}, {{5, 13, 21}, {4, 0, 0}}}}},
+      {"density u; histogram u / nbins=3 binstart=5;", {own_u, {{{5, 13, 21}, {4, 0, 0}}, {{5, 6.2, 7.4}, {1, 1, 2}}}}, {own_u, {{{5, 13, 21}, {4, 0, 0}}, {{5, 13, 21}, {4, 0, 0}}}}},
+      // clang-format on
   };
   for (const char* procedure : kProcedures) {
     const bool panels = std::string_view(procedure).find("vumatrix") != std::string_view::npos;
@@ -296,7 +278,7 @@ TEST_F(SharedBinStepTest, AloneEachHistogramBinsItsOwnValues) {
           if (record.value("action", "") == "publish" && record.value("template", "") == "vuchart")
             table = record;
     ASSERT_FALSE(table.is_null());
-    const std::vector<std::string> stems = histogram_stems(table);
+    const std::vector<std::string> stems = vu::test::histogram_stems(table);
     ASSERT_EQ(stems.size(), c.expected.size());
     for (size_t h = 0; h < stems.size(); ++h) {
       SCOPED_TRACE(stems[h]);
@@ -326,7 +308,7 @@ TEST_F(SharedBinStepTest, DecimalEdgesFollowTheBoundaryInEveryCell) {
       for (size_t cell = 0; cell < 2; ++cell) {
         std::vector<double> expected(26, 0);
         for (const int t : tenths[cell]) expected[static_cast<size_t>(t)] += 1;
-        const std::string stem = histogram_stems(tables[cell]).at(0);
+        const std::string stem = vu::test::histogram_stems(tables[cell]).at(0);
         EXPECT_EQ(vu::test::column_numbers(tables[cell], stem + "__COUNT"), expected) << cell;
         EXPECT_NEAR(vu::test::column_numbers(tables[cell], stem + "__X").front(), upper ? -0.05 : 0.05,
                     1e-15);
@@ -396,7 +378,7 @@ TEST_F(SharedBinStepTest, AValueOnAnEdgeLiesInItsBoundarysBarInEveryCell) {
       ASSERT_EQ(tables.size(), 3u);
       for (size_t cell = 0; cell < tables.size(); ++cell) {
         SCOPED_TRACE(cell);
-        const std::vector<std::string> stems = histogram_stems(tables[cell]);
+        const std::vector<std::string> stems = vu::test::histogram_stems(tables[cell]);
         ASSERT_EQ(stems.size(), c.expected.size());
         for (size_t h = 0; h < stems.size(); ++h) {
           const Bins& bins = c.expected[h][cell];
@@ -425,7 +407,7 @@ TEST_F(SharedBinStepTest, AValueOnAnEdgeLiesInItsBoundarysBarInEveryCell) {
     EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
     const std::vector<json> tables = records_of("vuchart");
     ASSERT_EQ(tables.size(), 1u);
-    const std::string stem = histogram_stems(tables[0]).at(0);
+    const std::string stem = vu::test::histogram_stems(tables[0]).at(0);
     EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__X"), c.expected.midpoints);
     EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__COUNT"), c.expected.counts);
   }
@@ -446,7 +428,7 @@ TEST_F(SharedBinStepTest, FrequenciesOfAnySizeGiveTheSameBins) {
     EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
     std::vector<json> tables = records_of("vuchart");
     ASSERT_EQ(tables.size(), 1u);
-    std::string stem = histogram_stems(tables[0]).at(0);
+    std::string stem = vu::test::histogram_stems(tables[0]).at(0);
     EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__X"),
               (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__COUNT"), std::vector<double>(8, f));
@@ -454,7 +436,7 @@ TEST_F(SharedBinStepTest, FrequenciesOfAnySizeGiveTheSameBins) {
     EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
     tables = cell_tables();
     ASSERT_EQ(tables.size(), 1u);
-    stem = histogram_stems(tables[0]).at(0);
+    stem = vu::test::histogram_stems(tables[0]).at(0);
     EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__X"), (std::vector<double>{2, 4, 6, 8}));
     EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__COUNT"), std::vector<double>(4, 2 * f));
   }

@@ -181,37 +181,27 @@ TEST_F(SummaryColumnTest, ColumnsNamedBesideSummarizedChartsAreInTheTablesDrawn)
     std::vector<std::string> messages = {};
   };
   const Case cases[] = {
+      // clang-format off
       // A label of an earlier chart's response shows that chart's statistic.
-      {"vbar r / response=rev; vline r / response=units datalabel=rev;",
-       {{" DataLabel=_Sum1_rev_", "_Sum1_rev_"}}},
+      {"vbar r / response=rev; vline r / response=units datalabel=rev;", {{" DataLabel=_Sum1_rev_", "_Sum1_rev_"}}},
       // So does a label of a later chart's response; a variable no chart summarizes is carried.
-      {"vbar r / response=rev datalabel=units; vline r / response=units;",
-       {{" DataLabel=_Sum2_units_", "_Sum2_units_"}}},
-      {"vbar r / response=rev tip=(units p); vline r / response=units;",
-       {{"_tipvar1_=_Sum2_units_", "_Sum2_units_"}, {"_tipvar2_=  p", "p"}}},
-      {"vbar r / response=rev tip=(units m); vline r / response=units;",
-       {{"_tipvar1_=_Sum2_units_", "_Sum2_units_"}, {"_tipvar2_=  m", "m"}}},
-      {"vbar r / response=rev; vline r / response=units tip=(rev);",
-       {{"_tipvar1_=_Sum1_rev_", "_Sum1_rev_"}}},
+      {"vbar r / response=rev datalabel=units; vline r / response=units;", {{" DataLabel=_Sum2_units_", "_Sum2_units_"}}},
+      {"vbar r / response=rev tip=(units p); vline r / response=units;", {{"_tipvar1_=_Sum2_units_", "_Sum2_units_"}, {"_tipvar2_=  p", "p"}}},
+      {"vbar r / response=rev tip=(units m); vline r / response=units;", {{"_tipvar1_=_Sum2_units_", "_Sum2_units_"}, {"_tipvar2_=  m", "m"}}},
+      {"vbar r / response=rev; vline r / response=units tip=(rev);", {{"_tipvar1_=_Sum1_rev_", "_Sum1_rev_"}}},
       // Lines at a column that an axis table summarises, and their labels.
-      {"vbar r; AXISTABLE units; refline units / label=p;",
-       {{"ReferenceLine Y=units", "units"}, {"CURVELABEL=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}}},
+      {"vbar r; AXISTABLE units; refline units / label=p;", {{"ReferenceLine Y=units", "units"}, {"CURVELABEL=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}}},
       {"vline r / response=rev; dropline x='E' y=100 / label=p;", {{" Label=p", "p"}}},
       {"vline r / response=rev; dropline x=r y=units / label=m;", {{"Y=units", "units"}, {" Label=m", "m"}}},
       // A parametric line's point and slope.
-      {"vbar r / response=rev; lineparm x=m y=units slope=1;",
-       {{"LineParm X=m Y=units slope=1", "m"}, {"", "units"}}},
+      {"vbar r / response=rev; lineparm x=m y=units slope=1;", {{"LineParm X=m Y=units slope=1", "m"}, {"", "units"}}},
       {"vbar r / response=rev; lineparm x=0 y=0 slope=units;", {{"LineParm X=0 Y=0 slope=units", "units"}}},
-      {"vbar r / response=rev; lineparm x=units y=0 slope=rev;",
-       {{"LineParm X=units Y=0 slope=rev", "units"}, {"", "rev"}}},
-      {"vbar r / response=rev; AXISTABLE units / colorgroup=p;",
-       {{" colorGroup=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}}},
+      {"vbar r / response=rev; lineparm x=units y=0 slope=rev;", {{"LineParm X=units Y=0 slope=rev", "units"}, {"", "rev"}}},
+      {"vbar r / response=rev; AXISTABLE units / colorgroup=p;", {{" colorGroup=p", "p"}, {"VALUE=_Sum2_units_", "_Sum2_units_"}}},
       // Limits of clustered groups have their columns; stacked groups draw none.
-      {"vbar r / response=rev group=p groupdisplay=cluster stat=mean limits=both;",
-       {{" ErrorUpper=_ERRORUPPER1_", "_ERRORUPPER1_"}, {" ErrorLower=_ERRORLOWER1_", "_ERRORLOWER1_"}}},
-      {"vbar r / response=rev group=p stat=mean limits=both;",
-       {},
-       {"WARNING: Limits are not drawn for stacked grouped bars; use GROUPDISPLAY=CLUSTER to draw them."}},
+      {"vbar r / response=rev group=p groupdisplay=cluster stat=mean limits=both;", {{" ErrorUpper=_ERRORUPPER1_", "_ERRORUPPER1_"}, {" ErrorLower=_ERRORLOWER1_", "_ERRORLOWER1_"}}},
+      {"vbar r / response=rev group=p stat=mean limits=both;", {}, {"WARNING: Limits are not drawn for stacked grouped bars; use GROUPDISPLAY=CLUSTER to draw them."}},
+      // clang-format on
   };
   for (const Procedure& procedure : procedures) {
     for (const Case& c : cases) {

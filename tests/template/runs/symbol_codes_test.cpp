@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/message_id.h"
 #include "tests/template/runs/run_fixture.h"
+
+using vutest::id;
 
 namespace runs_test {
 namespace {
@@ -14,24 +17,20 @@ struct SymbolRunCase {
 };
 
 constexpr SymbolRunCase kRuns[] = {
+    // clang-format off
     // Stopped by a plot writer before the symbol statement.
     {"proc vuchart data=d; vbox g; symbolchar name=s char='03b1'x; run;", 112},
     {"proc vumatrix data=d; panelby g; vbox g; symbolchar name=s char='03b1'x; run;", 112},
     // A parse error after the symbol statement.
     {"proc vuchart data=d; symbolchar name=s char='03b1'x; scatter x=x y=y / nosuchoption; run;", 112},
-    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'x; scatter x=x y=y / nosuchoption; run;",
-     112},
+    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'x; scatter x=x y=y / nosuchoption; run;", 112},
     // A parse error in the symbol statement itself, after its code: the parser drops it.
     {"proc vuchart data=d; symbolchar name=s char='03b1'x nosuchoption; scatter x=x y=y; run;", 112},
-    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'x nosuchoption; scatter x=x y=y; run;",
-     112},
+    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'x nosuchoption; scatter x=x y=y; run;", 112},
     // Written: the writer frees it.
-    {"proc vuchart data=d; symbolchar name=s char='03b1'x; scatter x=x y=y / markerattrs=(symbol=s); run;",
-     0},
-    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'x; scatter x=x y=y / "
-     "markerattrs=(symbol=s); "
-     "run;",
-     0},
+    {"proc vuchart data=d; symbolchar name=s char='03b1'x; scatter x=x y=y / markerattrs=(symbol=s); run;", 0},
+    {"proc vumatrix data=d; panelby g; symbolchar name=s char='03b1'x; scatter x=x y=y / markerattrs=(symbol=s); run;", 0},
+    // clang-format on
 };
 
 class SymbolCodeTest : public ProgramTest {
@@ -53,16 +52,16 @@ TEST_F(SymbolCodeTest, EveryRunFreesItsCharacterCodes) {
 TEST_F(SymbolCodeTest, BothProceduresTakeTheCodeLiteral) {
   struct Procedure {
     const char* head;  // the step up to its symbol statement
-    const char* not_a_code;
-    const char* wrong_length;
+    std::string not_a_code;
+    std::string wrong_length;
   };
   const Procedure procedures[] = {
-      {"proc vuchart data=d;", "854-107", "854-108"},
-      {"proc vumatrix data=d; panelby g;", "860-96", "860-97"},
+      {"proc vuchart data=d;", id(msg::chart::symbol_code_form), id(msg::chart::symbol_code_digits)},
+      {"proc vumatrix data=d; panelby g;", id(msg::matrix::symbol_code_form),
+       id(msg::matrix::symbol_code_digits)},
   };
   const std::string not_a_code =
-      "ERROR: A symbol character code must be four hexadecimal digits in quotes followed by x, as in "
-      "'03B1'x.";
+      "ERROR: A symbol character code must be four hexadecimal digits in quotes followed by x, as in '03B1'x.";
   const std::string wrong_length =
       "ERROR: A symbol character code must have exactly four hexadecimal digits.";
   const std::string plot = " scatter x=x y=y / markerattrs=(symbol=up); run;";

@@ -77,11 +77,8 @@ const RefusedCase kRefused[] = {
       "proc vumatrix data=d dattrmap=s; panelby p; scatter x=x y=y / group=g attrid=Kind; run;"},
      0,
      {made_character("MARKERSIZE", "s", "inf", "1 of its 2"),
-      "WARNING: The MARKERSIZE value 5 in row 1 of the DATTRMAP data set is not a number; the row's entry is "
-      "written without it.",
-      "WARNING: The MARKERSIZE value inf in row 2 of the DATTRMAP data set is not a number; the row's entry "
-      "is "
-      "written without it."}},
+      "WARNING: The MARKERSIZE value 5 in row 1 of the DATTRMAP data set is not a number; the row's entry is written without it.",
+      "WARNING: The MARKERSIZE value inf in row 2 of the DATTRMAP data set is not a number; the row's entry is written without it."}},
 };
 
 class TextColumnNoteTest : public ProgramTest {

@@ -33,18 +33,9 @@ inline constexpr SymbolSlots kSymbolSlots{.image = 1,
 class TemplateTextTest : public ::testing::Test {
  protected:
   void SetUp() override { emu::graphics_begin_step(host_); }
-  void TearDown() override {
-    if (host_.in_step()) {
-      EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{});
-    }
-  }
+  void TearDown() override { session_.end_open_step_clean(); }
   // "SET-NUMBER" of each message issued so far.
-  std::vector<std::string> message_ids() const {
-    std::vector<std::string> ids;
-    for (const emu::MessageRecord& record : const_cast<emu::Host&>(host_).messages())
-      ids.push_back(std::to_string(record.set) + "-" + std::to_string(record.number));
-    return ids;
-  }
+  std::vector<std::string> message_ids() const { return vutest::message_ids(host_); }
   // Makes the next host call that can fail fail.
   void fail_next_call() { host_.set_fail_call(host_.failable_calls() + 1); }
 

@@ -4,6 +4,10 @@
 #include "template/text/rich_text.h"
 #include "template/text/template_out.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace {
 
 using namespace std::string_literals;
@@ -44,7 +48,8 @@ TEST_F(TemplateTextTest, RichTextItems) {
 TEST_F(TemplateTextTest, RichTextUnclosedFunctionIsReportedAndWrittenAsText) {
   EXPECT_EQ(written(kCaret, "ab^{sup 2"), " \"ab\" \"{sup 2\"");
   EXPECT_EQ(written(kCaret, "(*ESC*){sup \"2\""), " \"{sup "s + kQuoteEscape + "2" + kQuoteEscape + "\"");
-  EXPECT_EQ(message_ids(), (std::vector<std::string>{"854-17", "854-17"}));
+  EXPECT_EQ(message_ids(), (std::vector<std::string>{id(msg::chart::function_not_closed),
+                                                     id(msg::chart::function_not_closed)}));
 }
 
 TEST_F(TemplateTextTest, RichTextOnlySingleByteCharactersStartOrEndFunctions) {

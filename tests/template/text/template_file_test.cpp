@@ -9,6 +9,10 @@
 #include "fixture.h"
 #include "template/text/template_file.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -170,7 +174,7 @@ TEST_F(TemplateFileTest, UnusablePathsGiveAMessageAndNoFile) {
     SCOPED_TRACE(c.path);
     host_.messages().clear();
     write(c.path, "endgraph;end;");
-    EXPECT_EQ(message_ids(), std::vector<std::string>{"860-45"});
+    EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::template_file_not_written)});
     const std::string text = "The template file " + c.shown + " could not be written.";
     EXPECT_EQ(host_.messages().back().text, "WARNING: " + text);
     EXPECT_EQ(host_.end_step().problems, std::vector<std::string>{c.finding.empty() ? text : c.finding});
@@ -192,7 +196,7 @@ TEST_F(TemplateFileTest, AFailingHostCallLeavesNoFile) {
       continue;
     }
     ++failures;
-    EXPECT_EQ(message_ids(), std::vector<std::string>{"860-45"}) << call;
+    EXPECT_EQ(message_ids(), std::vector<std::string>{id(msg::matrix::template_file_not_written)}) << call;
     EXPECT_TRUE(files().empty()) << call;
   }
   EXPECT_GE(failures, 3);  // create, open, a write or the close

@@ -8,6 +8,10 @@
 #include "template/text/text_escape.h"
 #include "template/text/unique_name.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace {
 
 using namespace std::string_literals;
@@ -53,7 +57,7 @@ TEST_F(TemplateTextTest, EscapesEachSpecialCharacterAndNothingElse) {
 TEST_F(TemplateTextTest, EscapeWithoutMemoryReportsItAndGivesNoText) {
   fail_next_call();
   EXPECT_EQ(text_escape_markup("a&b", 3), nullptr);
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"205-1"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(emu::own_message::out_of_memory)});
 
   std::string text;
   TemplateOut out(text);
@@ -117,7 +121,7 @@ TEST_F(TemplateTextTest, UnknownColorIsReportedWithItsFullLengthAndIsGray) {
   const std::string name = "NOSUCHHUE  ";
   EXPECT_EQ(color_text_to_cx(name.data(), static_cast<int64_t>(name.size()), cx), 0);
   EXPECT_EQ(std::string(cx, kCxTextLength), "CX808080");
-  ASSERT_EQ(message_ids(), std::vector<std::string>{"854-79"});
+  ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::color_not_recognized)});
   EXPECT_EQ(host_.messages()[0].args, std::vector<std::string>{name});
 }
 

@@ -8,6 +8,10 @@
 #include "template/text/text_escape.h"
 #include "template/text/titles.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace {
 
 using namespace std::string_literals;
@@ -158,7 +162,7 @@ TEST_F(TemplateTextTest, TitleSizeUnits) {
 TEST_F(TemplateTextTest, TitleUnknownColorIsGrayWithAMessage) {
   EXPECT_EQ(LineBuilder().T("a").C("NOSUCH").T("b").written('T', 1),
             "EntryTitle \"a\" textattrs=( color=CX808080) \"b\" /;");
-  ASSERT_EQ(message_ids(), std::vector<std::string>{"854-79"});
+  ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::color_not_recognized)});
   EXPECT_EQ(host_.messages()[0].args, std::vector<std::string>{"NOSUCH"});
 }
 
@@ -233,7 +237,7 @@ TEST_F(TemplateTextTest, TitleSegmentWithoutMemoryStopsTheLine) {
   fail_next_call();
   EXPECT_EQ(LineBuilder().T("a").write(out, 'T', 1).code(), kStatusOutOfMemory);
   EXPECT_EQ(text, "EntryTitle");
-  EXPECT_EQ(message_ids(), std::vector<std::string>{"205-1"});
+  EXPECT_EQ(message_ids(), std::vector<std::string>{id(emu::own_message::out_of_memory)});
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # tools/check-format.sh run in a git tree of its own with the project's .clang-format: it passes
-# a tree whose tracked C++ files are all in format, lists each file out of format with the
-# first line that would change and ends with 1, leaves untracked files alone, and ends with 2,
-# checking nothing, when clang-format 14 is missing or cannot read the style.
+# a tree whose tracked C++ files are all in format (a string literal longer than a line kept
+# whole), lists each file out of format with the first line that would change and ends with 1,
+# leaves untracked files alone, and ends with 2, checking nothing, when clang-format 14 is
+# missing or cannot read the style.
 # Usage: check_format_test.sh SOURCE_DIR
 set -uo pipefail
 source_dir=$1
@@ -13,7 +14,9 @@ mkdir -p "$tree/tools" "$tree/src"
 cp "$source_dir/tools/check-format.sh" "$tree/tools/"
 cp "$source_dir/.clang-format" "$tree/"
 git -C "$tree" init -q
-printf 'int main() { return 0; }\n' >"$tree/src/main.cpp"
+# A message longer than a line stays whole: the style never breaks a string literal.
+printf 'const char kMessage[] =\n    "WARNING: a message longer than a line stays whole on a line of its own, so that a search for its text finds it.";\nint main() { return kMessage[0] == 0; }\n' \
+  >"$tree/src/main.cpp"
 printf '#pragma once\n\nint twice(int x);\n' >"$tree/src/twice.h"
 printf 'int  three(){return 3;}\n' >"$tree/src/untracked.cpp"
 git -C "$tree" add tools src/main.cpp src/twice.h .clang-format

@@ -13,17 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_text.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 Lines lines_of(const std::string& text) {
   Lines lines;
@@ -71,8 +66,8 @@ class VuhostRunTest : public ::testing::Test {
     const int status = std::system(line.c_str());
     VuhostRun run;
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.log = lines_of(read_file(dir_ / "stdout"));
-    run.err = read_file(dir_ / "stderr");
+    run.log = lines_of(vutest::file_text(dir_ / "stdout"));
+    run.err = vutest::file_text(dir_ / "stderr");
     return run;
   }
 
@@ -127,65 +122,19 @@ TEST_F(VuhostRunTest, AFileTheRunCouldNotWriteMakesTheStatusOne) {
   const std::string absolute = (dir_ / "none/t.vu").string();
   const char no_such[] = "No such file or directory";
   std::vector<Case> cases = {
-      {"VUCHART into a missing folder",
-       chart("no/such/folder/t.vu"),
-       Refused::host,
-       "no/such/folder/t.vu",
-       missing,
-       no_such,
-       {"VUCHART"}},
-      {"VUMATRIX into a missing folder",
-       matrix("'no/such/folder/t.vu'"),
-       Refused::host,
-       "no/such/folder/t.vu",
-       missing,
-       no_such,
-       {"VUMATRIX"}},
-      {"a path under a regular file",
-       chart("a.csv/t.vu"),
-       Refused::host,
-       "a.csv/t.vu",
-       (out() / "a.csv/t.vu").string(),
-       "Not a directory",
-       {"VUCHART"}},
-      {"an absolute path into a missing folder",
-       chart(absolute),
-       Refused::host,
-       absolute,
-       absolute,
-       no_such,
-       {"VUCHART"}},
-      {"a folder that is there",
-       chart("t.vu"),
-       Refused::nobody,
-       "",
-       (out() / "t.vu").string(),
-       "",
-       {"VUCHART"}},
-      {"the second of two steps",
-       chart("t.vu") + matrix("'no/such/folder/t.vu'"),
-       Refused::host,
-       "no/such/folder/t.vu",
-       missing,
-       no_such,
-       {"VUCHART", "VUMATRIX"}},
+      // clang-format off
+      {"VUCHART into a missing folder", chart("no/such/folder/t.vu"), Refused::host, "no/such/folder/t.vu", missing, no_such, {"VUCHART"}},
+      {"VUMATRIX into a missing folder", matrix("'no/such/folder/t.vu'"), Refused::host, "no/such/folder/t.vu", missing, no_such, {"VUMATRIX"}},
+      {"a path under a regular file", chart("a.csv/t.vu"), Refused::host, "a.csv/t.vu", (out() / "a.csv/t.vu").string(), "Not a directory", {"VUCHART"}},
+      {"an absolute path into a missing folder", chart(absolute), Refused::host, absolute, absolute, no_such, {"VUCHART"}},
+      {"a folder that is there", chart("t.vu"), Refused::nobody, "", (out() / "t.vu").string(), "", {"VUCHART"}},
+      {"the second of two steps", chart("t.vu") + matrix("'no/such/folder/t.vu'"), Refused::host, "no/such/folder/t.vu", missing, no_such, {"VUCHART", "VUMATRIX"}},
       {"VUCHART TMPLOUT=''", chart(""), Refused::module, "''", "", "", {"VUCHART"}},
       {"VUMATRIX __TMPLOUT__=\"\"", matrix("\"\""), Refused::module, "''", "", "", {"VUMATRIX"}},
       // The log shows the control character as \xHH.
-      {"a control character in the path",
-       chart("t\x01.vu"),
-       Refused::module,
-       "t\\x01.vu",
-       "",
-       "",
-       {"VUCHART"}},
-      {"the second of two steps, refused by the module",
-       chart("t.vu") + chart(""),
-       Refused::module,
-       "''",
-       "",
-       "",
-       {"VUCHART", "VUCHART"}},
+      {"a control character in the path", chart("t\x01.vu"), Refused::module, "t\\x01.vu", "", "", {"VUCHART"}},
+      {"the second of two steps, refused by the module", chart("t.vu") + chart(""), Refused::module, "''", "", "", {"VUCHART", "VUCHART"}},
+      // clang-format on
   };
   if (geteuid() != 0)
     cases.push_back({"a read-only folder",
@@ -253,8 +202,7 @@ TEST_F(VuhostRunTest, ATemplateFileNamingTheRunsOwnFilesIsRefused) {
   const std::string plain_chart = "proc vuchart data=a; scatter x=x y=y; run;\n";
   const std::string plain_matrix = "proc vumatrix data=a; panelby g; scatter x=x y=y; run;\n";
   const std::string why =
-      "the run keeps the names stepK.template and stepK.renders.jsonl of the output folder for its own "
-      "files";
+      "the run keeps the names stepK.template and stepK.renders.jsonl of the output folder for its own files";
   struct Case {
     const char* what;
     std::string program;
@@ -264,37 +212,15 @@ TEST_F(VuhostRunTest, ATemplateFileNamingTheRunsOwnFilesIsRefused) {
   };
   const std::string absolute = (out() / "step1.renders.jsonl").string();
   const std::vector<Case> cases = {
-      {"VUCHART, its own render records",
-       chart("step1.renders.jsonl"),
-       {"VUCHART"},
-       1,
-       "step1.renders.jsonl"},
+      // clang-format off
+      {"VUCHART, its own render records", chart("step1.renders.jsonl"), {"VUCHART"}, 1, "step1.renders.jsonl"},
       {"VUMATRIX, its own template", matrix("step1.template"), {"VUMATRIX"}, 1, "step1.template"},
-      {"VUCHART, a later step's template",
-       chart("step2.template") + plain_matrix,
-       {"VUCHART", "VUMATRIX"},
-       1,
-       "step2.template"},
-      {"VUMATRIX, a later step's records in capitals",
-       matrix("STEP2.RENDERS.JSONL") + plain_chart,
-       {"VUMATRIX", "VUCHART"},
-       1,
-       "STEP2.RENDERS.JSONL"},
-      {"VUCHART, an earlier step's records through ..",
-       plain_matrix + chart("../out/step1.renders.jsonl"),
-       {"VUMATRIX", "VUCHART"},
-       2,
-       "../out/step1.renders.jsonl"},
-      {"VUMATRIX, an earlier step's records by an absolute path",
-       plain_chart + matrix(absolute),
-       {"VUCHART", "VUMATRIX"},
-       2,
-       absolute},
-      {"VUCHART, an earlier step's template through ./",
-       plain_chart + chart("./Step1.template"),
-       {"VUCHART", "VUCHART"},
-       2,
-       "./Step1.template"},
+      {"VUCHART, a later step's template", chart("step2.template") + plain_matrix, {"VUCHART", "VUMATRIX"}, 1, "step2.template"},
+      {"VUMATRIX, a later step's records in capitals", matrix("STEP2.RENDERS.JSONL") + plain_chart, {"VUMATRIX", "VUCHART"}, 1, "STEP2.RENDERS.JSONL"},
+      {"VUCHART, an earlier step's records through ..", plain_matrix + chart("../out/step1.renders.jsonl"), {"VUMATRIX", "VUCHART"}, 2, "../out/step1.renders.jsonl"},
+      {"VUMATRIX, an earlier step's records by an absolute path", plain_chart + matrix(absolute), {"VUCHART", "VUMATRIX"}, 2, absolute},
+      {"VUCHART, an earlier step's template through ./", plain_chart + chart("./Step1.template"), {"VUCHART", "VUCHART"}, 2, "./Step1.template"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -320,8 +246,8 @@ TEST_F(VuhostRunTest, ATemplateFileNamingTheRunsOwnFilesIsRefused) {
     // Each file holds the run's own text: a template, and one publication record a line.
     for (size_t k = 1; k <= c.steps.size(); ++k) {
       const std::string step = "step" + std::to_string(k);
-      EXPECT_EQ(read_file(out() / (step + ".template")).rfind("define statgraph ", 0), 0u) << step;
-      const Lines records = lines_of(read_file(out() / (step + ".renders.jsonl")));
+      EXPECT_EQ(vutest::file_text(out() / (step + ".template")).rfind("define statgraph ", 0), 0u) << step;
+      const Lines records = lines_of(vutest::file_text(out() / (step + ".renders.jsonl")));
       ASSERT_FALSE(records.empty()) << step;
       for (const std::string& record : records) EXPECT_EQ(record.rfind("{\"action\":", 0), 0u) << step;
     }
@@ -341,61 +267,19 @@ TEST_F(VuhostRunTest, AProgramThatEndsUnfinishedRunsItsCompleteSteps) {
     std::string error;  // the last line of the log
   };
   const std::vector<Case> cases = {
-      {"a comment never closed",
-       chart + matrix + "/* the end\n  of it",
-       {"VUCHART", "VUMATRIX"},
-       "ERROR: line 3, column 1: the program ends inside a comment that begins here, with no \"*/\"."},
-      {"a comment closed twice, the second inside a step",
-       chart + "proc vuchart data=a; scatter x=x y=y; /* run;",
-       {"VUCHART"},
-       "ERROR: line 2, column 39: the program ends inside a comment that begins here, with no \"*/\"; the "
-       "VUCHART step of line 2 is not run."},
-      {"a statement without its semicolon in a step",
-       chart + "proc vumatrix data=a;\n  panelby g",
-       {"VUCHART"},
-       "ERROR: line 3, column 3: the program ends inside the statement PANELBY that begins here, with no "
-       "\";\"; "
-       "the VUMATRIX step of line 2 is not run."},
-      {"RUN without its semicolon",
-       chart + matrix + "proc vuchart data=a; scatter x=x y=y; run",
-       {"VUCHART", "VUMATRIX"},
-       "ERROR: line 3, column 39: the program ends inside the statement RUN that begins here, with no \";\"; "
-       "the "
-       "VUCHART step of line 3 is not run."},
-      {"a PROC statement without its semicolon",
-       matrix + "proc vuchart data=a",
-       {"VUMATRIX"},
-       "ERROR: line 2, column 1: the program ends inside the statement PROC that begins here, with no \";\"; "
-       "the "
-       "VUCHART step of line 2 is not run."},
-      {"a quoted text never closed",
-       chart + "title 'Sales;\n",
-       {"VUCHART"},
-       "ERROR: line 2, column 7: the program ends inside a quoted text that begins here, with no closing "
-       "quote; "
-       "the statement TITLE is not run."},
-      {"a host statement without its semicolon",
-       chart + "footnote 'Source'",
-       {"VUCHART"},
-       "ERROR: line 2, column 1: the program ends inside the statement FOOTNOTE that begins here, with no "
-       "\";\"; "
-       "it is not run."},
-      {"a comment statement without its semicolon",
-       chart + "* a note\n  that goes on",
-       {"VUCHART"},
-       "ERROR: line 2, column 1: the program ends inside a comment statement that begins here, with no "
-       "\";\"."},
-      {"a comment inside a host statement",
-       chart + "title 'a' /* b",
-       {"VUCHART"},
-       "ERROR: line 2, column 11: the program ends inside a comment that begins here, with no \"*/\"; the "
-       "statement TITLE is not run."},
+      // clang-format off
+      {"a comment never closed", chart + matrix + "/* the end\n  of it", {"VUCHART", "VUMATRIX"}, "ERROR: line 3, column 1: the program ends inside a comment that begins here, with no \"*/\"."},
+      {"a comment closed twice, the second inside a step", chart + "proc vuchart data=a; scatter x=x y=y; /* run;", {"VUCHART"}, "ERROR: line 2, column 39: the program ends inside a comment that begins here, with no \"*/\"; the VUCHART step of line 2 is not run."},
+      {"a statement without its semicolon in a step", chart + "proc vumatrix data=a;\n  panelby g", {"VUCHART"}, "ERROR: line 3, column 3: the program ends inside the statement PANELBY that begins here, with no \";\"; the VUMATRIX step of line 2 is not run."},
+      {"RUN without its semicolon", chart + matrix + "proc vuchart data=a; scatter x=x y=y; run", {"VUCHART", "VUMATRIX"}, "ERROR: line 3, column 39: the program ends inside the statement RUN that begins here, with no \";\"; the VUCHART step of line 3 is not run."},
+      {"a PROC statement without its semicolon", matrix + "proc vuchart data=a", {"VUMATRIX"}, "ERROR: line 2, column 1: the program ends inside the statement PROC that begins here, with no \";\"; the VUCHART step of line 2 is not run."},
+      {"a quoted text never closed", chart + "title 'Sales;\n", {"VUCHART"}, "ERROR: line 2, column 7: the program ends inside a quoted text that begins here, with no closing quote; the statement TITLE is not run."},
+      {"a host statement without its semicolon", chart + "footnote 'Source'", {"VUCHART"}, "ERROR: line 2, column 1: the program ends inside the statement FOOTNOTE that begins here, with no \";\"; it is not run."},
+      {"a comment statement without its semicolon", chart + "* a note\n  that goes on", {"VUCHART"}, "ERROR: line 2, column 1: the program ends inside a comment statement that begins here, with no \";\"."},
+      {"a comment inside a host statement", chart + "title 'a' /* b", {"VUCHART"}, "ERROR: line 2, column 11: the program ends inside a comment that begins here, with no \"*/\"; the statement TITLE is not run."},
       // Columns count characters: "é" is one.
-      {"the first line",
-       "title '\xC3\xA9t\xC3\xA9' /* open\n" + chart,
-       {},
-       "ERROR: line 1, column 13: the program ends inside a comment that begins here, with no \"*/\"; the "
-       "statement TITLE is not run."},
+      {"the first line", "title '\xC3\xA9t\xC3\xA9' /* open\n" + chart, {}, "ERROR: line 1, column 13: the program ends inside a comment that begins here, with no \"*/\"; the statement TITLE is not run."},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

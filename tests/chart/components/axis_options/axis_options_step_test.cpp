@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "tests/chart/driver/driver_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -97,7 +100,7 @@ TEST_F(AxisStepTest, TooManyTickValuesAreDroppedWithTheirMessage) {
   expect_overlay("proc vuchart data=s; scatter x=units y=revenue; xaxis values=(1 to 1001) max=200; run;",
                  " xaxisopts=( type=linear linearopts=( viewmax=200 ) ) yaxisopts=(labelFitPolicy=Split)"
                  " y2axisopts=(labelFitPolicy=Split)",
-                 {"860-49"});
+                 {id(msg::matrix::too_many_tick_values)});
 }
 
 TEST_F(AxisStepTest, EveryFailingHostCallOfAnAxisRunEndsTheStep) {

@@ -9,6 +9,9 @@
 #include "chart_options.h"
 #include "host/object_handles.h"
 #include "tests/chart/driver/driver_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -266,11 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"xaxis values=(1 to 1001) max=20;",
              {},
              " xaxisopts=( type=linear linearopts=( viewmax=20 ) )",
-             {"860-49"}},
+             {id(msg::matrix::too_many_tick_values)}},
         Case{"x2axis values=(1 to 1001);",
              mode(kAxisLinear, 3),
              " x2axisopts=( type=linear linearopts=( viewmin=__VIEWMIN2__ viewmax=__VIEWMAX2__ ) )",
-             {"860-49"}},
+             {id(msg::matrix::too_many_tick_values)}},
         // Texts: a discrete axis only, escaped, with their display texts; no category list then.
         Case{
             "xaxis values=('A' 'B&C') valuesdisplay=('Alpha' '5%');", discrete_categories(),
@@ -280,11 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"xaxis values=('A' 'B') valuesdisplay=('a' 'b');",
              kind(kAxisLinear),
              " xaxisopts=( type=linear )",
-             {"854-200"}},
+             {id(msg::chart::text_values_not_discrete)}},
         Case{"xaxis values=('A' 'B');",
              kind(0),
              " xaxisopts=( type=auto discreteopts=( TickValueFitPolicy=SplitRotate ) )",
-             {"854-200"}},
+             {id(msg::chart::text_values_not_discrete)}},
         Case{"xaxis valuesdisplay=('a' 'b');", kind(kAxisDiscrete),
              " xaxisopts=( type=discrete discreteopts=( TickValueFitPolicy=SplitRotate ) )"}));
 
@@ -372,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"xaxis logbase=3 logvtype=exponent;",
                            kind(kAxisLog),
                            " xaxisopts=( type=log logopts=( valuesType=Exponent Base=10 ) )",
-                           {"854-5"}},
+                           {id(msg::chart::bad_log_base)}},
                       Case{"xaxis logbase=2;", kind(kAxisLinear), " xaxisopts=( type=linear )"},
                       Case{"xaxis type=log logstyle=linear;", kind(kAxisLinear),
                            " xaxisopts=( type=log logopts=( TickIntervalStyle=Linear ) )"},
@@ -390,10 +393,10 @@ TEST_F(AxisOptionsTest, ExponentLabelsRecordTheLogBase) {
       {"xaxis logbase=e logvtype=exponent;", 0, 1, {}},
       {"xaxis logbase=2 logvtype=exponent;", 0, 2, {}},
       {"xaxis logvtype=exponent;", 0, 10, {}},
-      {"xaxis logbase=3 logvtype=exponent;", 0, 10, {"854-5"}},
+      {"xaxis logbase=3 logvtype=exponent;", 0, 10, {id(msg::chart::bad_log_base)}},
       // Without exponent labels the record is left as it was.
       {"xaxis logbase=2;", 7, 7, {}},
-      {"xaxis logbase=3;", 7, 7, {"854-5"}},
+      {"xaxis logbase=3;", 7, 7, {id(msg::chart::bad_log_base)}},
       {"xaxis logvtype=expanded;", 7, 7, {}},
   };
   for (const Record& r : records) {

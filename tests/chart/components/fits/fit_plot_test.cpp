@@ -6,6 +6,9 @@
 #include "chart_options.h"
 #include "tests/chart/components/component_fixture.h"
 #include "tests/support/fit_cases.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -74,14 +77,11 @@ class FitPlotTest : public ComponentTest, protected vutest::FitCaseRunner {
 TEST_F(FitPlotTest, RegressionLinesAndTheirBands) {
   const std::string scatter = "ScatterPlot X=x Y=y /; ";
   const FitCase cases[] = {
-      {"reg x=x y=y",
-       scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; "},
-      {"reg x=x y=y / degree=2",
-       scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Degree=2; "},
-      {"reg x=x y=y / degree=1",
-       scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Degree=1 Maxpoints=2; "},
-      {"reg x=x y=y / maxpoints=50",
-       scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=50; "},
+      // clang-format off
+      {"reg x=x y=y", scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; "},
+      {"reg x=x y=y / degree=2", scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Degree=2; "},
+      {"reg x=x y=y / degree=1", scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Degree=1 Maxpoints=2; "},
+      {"reg x=x y=y / maxpoints=50", scatter + "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=50; "},
       {"reg x=x y=y / clm",
        "ModelBand \"B1\" /  Name=\"MODELBAND\" LegendLabel=\"" + kLevel + "Confidence Limits\"; " + scatter +
            "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" clm=\"B1\"; "},
@@ -101,27 +101,17 @@ TEST_F(FitPlotTest, RegressionLinesAndTheirBands) {
        " LegendLabel=\"Range " +
            kQuote + "R" + kQuote + "\"; ModelBand \"B2\" / ; " + scatter +
            "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" clm=\"B2\" cli=\"B1\"; "},
-      {"reg x=x y=y / clm clmtransparency=0.4 x2axis y2axis nolegclm",
-       "ModelBand \"B1\" /  xaxis=x2 yaxis=y2 DataTransparency=0.4; "
-       "ScatterPlot X=x Y=y / xaxis=x2 yaxis=y2; RegressionPlot X=x Y=y / xaxis=x2 yaxis=y2 NAME=\"REG\""
-       " LegendLabel=\"Regression\" clm=\"B1\"; "},
+      {"reg x=x y=y / clm clmtransparency=0.4 x2axis y2axis nolegclm", "ModelBand \"B1\" /  xaxis=x2 yaxis=y2 DataTransparency=0.4; ScatterPlot X=x Y=y / xaxis=x2 yaxis=y2; RegressionPlot X=x Y=y / xaxis=x2 yaxis=y2 NAME=\"REG\" LegendLabel=\"Regression\" clm=\"B1\"; "},
       {"reg x=x y=y / nolegfit", scatter + "RegressionPlot X=x Y=y / Maxpoints=2; "},
       {"reg x=x y=y / name='f\"1' legendlabel='A & B'", scatter + "RegressionPlot X=x Y=y / NAME=\"f" +
                                                             kQuote +
                                                             "1\" LegendLabel=\"A (*ESC*){unicode '0026'x} B\""
                                                             " Maxpoints=2; "},
-      {"reg x=x y=y / weight=v",
-       "ScatterPlot X=x Y=y / Freq=eval(ifn(v>0,1,0)); RegressionPlot X=x Y=y / NAME=\"REG\""
-       " LegendLabel=\"Regression\" Weight=v Maxpoints=2; "},
-      {"reg x=x y=y / freq=v weight=x",
-       "ScatterPlot X=x Y=y / Freq=eval(ifn(x>0,v,.)); RegressionPlot X=x Y=y / NAME=\"REG\""
-       " LegendLabel=\"Regression\" Weight=x Maxpoints=2 Freq=v; "},
-      {"reg x=x y=y / nomarkers",
-       "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; "},
-      {"reg x=x y=y / lineattrs=GraphData4(thickness=2px pattern=dash color=red) transparency=0.5",
-       "ScatterPlot X=x Y=y / DataTransparency=0.5; RegressionPlot X=x Y=y / DataTransparency=0.5"
-       " Lineattrs=GraphData4( Color=CXFF0000 Pattern=20 Thickness=2px) NAME=\"REG\""
-       " LegendLabel=\"Regression\" Maxpoints=2; "},
+      {"reg x=x y=y / weight=v", "ScatterPlot X=x Y=y / Freq=eval(ifn(v>0,1,0)); RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Weight=v Maxpoints=2; "},
+      {"reg x=x y=y / freq=v weight=x", "ScatterPlot X=x Y=y / Freq=eval(ifn(x>0,v,.)); RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Weight=x Maxpoints=2 Freq=v; "},
+      {"reg x=x y=y / nomarkers", "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; "},
+      {"reg x=x y=y / lineattrs=GraphData4(thickness=2px pattern=dash color=red) transparency=0.5", "ScatterPlot X=x Y=y / DataTransparency=0.5; RegressionPlot X=x Y=y / DataTransparency=0.5 Lineattrs=GraphData4( Color=CXFF0000 Pattern=20 Thickness=2px) NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; "},
+      // clang-format on
   };
   run_cases(cases);
 }
@@ -152,22 +142,18 @@ TEST_F(FitPlotTest, LoessAndPenalizedSplineOptions) {
 TEST_F(FitPlotTest, BandDisplayAndAttributes) {
   const std::string tail = "ScatterPlot X=x Y=y /; RegressionPlot X=x Y=y / clm=\"B1\"; ";
   const FitCase cases[] = {
-      {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(nooutline)",
-       "ModelBand \"B1\" /  display=( Fill); " + tail},
-      {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(nofill)",
-       "ModelBand \"B1\" /  display=( Outline); " + tail},
-      {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(outline fill)",
-       "ModelBand \"B1\" /  display=( Outline Fill); " + tail},
-      {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(nooutline nofill)",
-       "ModelBand \"B1\" / ; " + tail,
-       {"854-7"}},
-      {"reg x=x y=y / clm nolegclm nolegfit clmattrs=GraphData3",
-       "ModelBand \"B1\" /  fillattrs=GraphData3 outlineattrs=GraphData3; " + tail},
+      // clang-format off
+      {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(nooutline)", "ModelBand \"B1\" /  display=( Fill); " + tail},
+      {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(nofill)", "ModelBand \"B1\" /  display=( Outline); " + tail},
+      {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(outline fill)", "ModelBand \"B1\" /  display=( Outline Fill); " + tail},
+      {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(nooutline nofill)", "ModelBand \"B1\" / ; " + tail, {id(msg::chart::nothing_to_draw_display)}},
+      {"reg x=x y=y / clm nolegclm nolegfit clmattrs=GraphData3", "ModelBand \"B1\" /  fillattrs=GraphData3 outlineattrs=GraphData3; " + tail},
       {"reg x=x y=y / clm nolegclm nolegfit clmattrs=(clmlineattrs=(thickness=2px pattern=dash color=red)"
        " clmfillattrs=(color=blue transparency=0.3))",
        "ModelBand \"B1\" /  outlineattrs= (color=CXFF0000 pattern=20 thickness=2px)"
        " fillattrs=(color=CX0000FF Transparency=0.3); " +
            tail},
+      // clang-format on
   };
   run_cases(cases);
 }
@@ -219,14 +205,11 @@ TEST_F(FitPlotTest, CurveLabels) {
   const std::string line = "LoessPlot X=x Y=y / NAME=\"LOESS\" LegendLabel=\"Loess\"";
   const std::string yield = " CurveLabel=\"Yield " + kQuote + "t" + kQuote + "\"";
   const FitCase cases[] = {
+      // clang-format off
       {"loess x=x y=y / curvelabel", scatter + line + yield + "; "},
-      {"loess x=x y=y / curvelabel='Fit' curvelabelloc=outside curvelabelpos=min",
-       scatter + line + " CurveLabel=\"Fit\" CurveLabelLocation=Outside CurveLabelPosition=Min; "},
-      {"loess x=x y=y / curvelabel curvelabelloc=inside curvelabelpos=auto",
-       scatter + line + yield + " CurveLabelLocation=Inside CurveLabelPosition=End; ",
-       {"854-82"}},
-      {"loess x=x y=y / curvelabel curvelabelpos=auto",
-       scatter + line + yield + " CurveLabelPosition=Auto; "},
+      {"loess x=x y=y / curvelabel='Fit' curvelabelloc=outside curvelabelpos=min", scatter + line + " CurveLabel=\"Fit\" CurveLabelLocation=Outside CurveLabelPosition=Min; "},
+      {"loess x=x y=y / curvelabel curvelabelloc=inside curvelabelpos=auto", scatter + line + yield + " CurveLabelLocation=Inside CurveLabelPosition=End; ", {id(msg::chart::automatic_label_inside)}},
+      {"loess x=x y=y / curvelabel curvelabelpos=auto", scatter + line + yield + " CurveLabelPosition=Auto; "},
       {"loess x=x y=y / curvelabel curvelabelpos=start splitchar='*' splitjustify=right splitcharnodrop"
        " curvelabelattrs=GraphLabelText(family='Mono' size=8pt color=red weight=bold style=italic)",
        scatter + line + yield +
@@ -235,11 +218,9 @@ TEST_F(FitPlotTest, CurveLabels) {
            "Color=CXFF0000"
            " Size=8pt Family=\"Mono\" Weight=bold Style=italic ); "},
       // A grouped fit has no label of its own, but its place is still written.
-      {"loess x=x y=y / group=g curvelabel curvelabelpos=max",
-       "ScatterPlot X=x Y=y / Group=g; LoessPlot X=x Y=y / NAME=\"LOESS\" LegendLabel=\"Loess\""
-       " Group=eval(sort(g, RETAIN=ALL)) CurveLabelPosition=Max; ",
-       {"854-15"}},
+      {"loess x=x y=y / group=g curvelabel curvelabelpos=max", "ScatterPlot X=x Y=y / Group=g; LoessPlot X=x Y=y / NAME=\"LOESS\" LegendLabel=\"Loess\" Group=eval(sort(g, RETAIN=ALL)) CurveLabelPosition=Max; ", {id(msg::chart::grouped_fit_curve_label)}},
       {"loess x=x y=y / curvelabel nomarkers", line + yield + "; "},
+      // clang-format on
   };
   run_cases(cases);
 }
@@ -247,18 +228,17 @@ TEST_F(FitPlotTest, CurveLabels) {
 TEST_F(FitPlotTest, DataMarkersTipsAndLabels) {
   const std::string line = "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; ";
   const FitCase cases[] = {
+      // clang-format off
       {"reg x=x y=y / tip=(lab v) tipformat=(best8. auto)",
        "ScatterPlot X=x Y=y / rolename=( _tipvar1_=  lab _tipvar2_=  v) tip=( _tipvar1_ _tipvar2_)"
        " tipformat=( _tipvar1_=best8.); " +
            line},
-      {"reg x=x y=y / tip=(lab) tipformat=(x y)",
-       "ScatterPlot X=x Y=y / rolename=( _tipvar1_=  lab) tip=( _tipvar1_); " + line,
-       {"854-94"}},
+      {"reg x=x y=y / tip=(lab) tipformat=(x y)", "ScatterPlot X=x Y=y / rolename=( _tipvar1_=  lab) tip=( _tipvar1_); " + line, {id(msg::chart::bad_data_tip_item)}},
       {"reg x=x y=y / tip=(lab v) tiplabel=('Name \"n\"' other)",
        "ScatterPlot X=x Y=y / rolename=( _tipvar1_=  lab _tipvar2_=  v) tip=( _tipvar1_ _tipvar2_)"
        " tiplabel=( _tipvar1_=\"Name " +
            kQuote + "n" + kQuote + "\"); " + line,
-       {"854-94"}},
+       {id(msg::chart::bad_data_tip_item)}},
       {"reg x=x y=y / tipformat=(best8.)", "ScatterPlot X=x Y=y /; " + line},
       {"reg x=x y=y / datalabel", "ScatterPlot X=x Y=y / DataLabel=y; " + line},
       {"reg x=x y=y / datalabel=lab datalabelpos=bottomleft datalabelattrs=GraphDataText(size=7pt "
@@ -270,15 +250,11 @@ TEST_F(FitPlotTest, DataMarkersTipsAndLabels) {
        "ScatterPlot X=x Y=y / DataLabel=y DataLabelSplit=true DataLabelSplitChar=\"/\""
        " DataLabelSplitJustify=Center dataLabelPosition=TopRight; " +
            line,
-       {"854-100"}},
-      {"reg x=x y=y / jitter transparency=0.2 markerattrs=(symbol=circle size=5px color=blue)"
-       " filledoutlinedmarkers markerfillattrs=(color=red) markeroutlineattrs=GraphData1(thickness=2)",
-       "ScatterPlot X=x Y=y / jitter=auto DataTransparency=0.2 Markerattrs=( Color=CX0000FF Symbol=circle"
-       " Size=5px) filledOutlinedMarkers=true MarkerFillattrs=(Color=CXFF0000)"
-       " MarkerOutlineattrs=GraphData1( Thickness=2); RegressionPlot X=x Y=y / DataTransparency=0.2"
-       " NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; "},
+       {id(msg::chart::split_labels_top_right)}},
+      {"reg x=x y=y / jitter transparency=0.2 markerattrs=(symbol=circle size=5px color=blue) filledoutlinedmarkers markerfillattrs=(color=red) markeroutlineattrs=GraphData1(thickness=2)", "ScatterPlot X=x Y=y / jitter=auto DataTransparency=0.2 Markerattrs=( Color=CX0000FF Symbol=circle Size=5px) filledOutlinedMarkers=true MarkerFillattrs=(Color=CXFF0000) MarkerOutlineattrs=GraphData1( Thickness=2); RegressionPlot X=x Y=y / DataTransparency=0.2 NAME=\"REG\" LegendLabel=\"Regression\" Maxpoints=2; "},
       // Without FILLEDOUTLINEDMARKERS the fill and outline of markers are not written.
       {"reg x=x y=y / markerfillattrs=(color=red)", "ScatterPlot X=x Y=y /; " + line},
+      // clang-format on
   };
   run_cases(cases);
 }
@@ -382,7 +358,7 @@ TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
   EXPECT_EQ(fit(0),
             "ScatterPlot X=x Y=y / Group=g; RegressionPlot X=x Y=y / Group=eval(sort(g, RETAIN=ALL))"
             " Maxpoints=2; ");
-  EXPECT_EQ(messages(), Messages{"854-80"});
+  EXPECT_EQ(messages(), Messages{id(msg::chart::unknown_attribute_map_id)});
 
   // A key already mapped with another identifier: both statements say so and group plainly.
   prepare_fits("reg x=x y=y / group=g attrid=A nolegfit;", "data=s");
@@ -393,7 +369,8 @@ TEST_F(FitPlotTest, GroupsThroughTheDattrmapIdentifiers) {
                   .add(host::Value::atom(host::make_atom("G")), host::Value::atom(host::make_atom("B_G")))
                   .ok());
   EXPECT_EQ(fit(0), "ScatterPlot X=x Y=y / Group=g; RegressionPlot X=x Y=y / Group=g Maxpoints=2; ");
-  EXPECT_EQ(messages(), (Messages{"854-81", "854-81"}));
+  EXPECT_EQ(messages(),
+            (Messages{id(msg::chart::attribute_map_conflict), id(msg::chart::attribute_map_conflict)}));
 
   // Without a usable DATTRMAP data set the identifier does not count.
   prepare_fits("reg x=x y=y / group=g attrid=A nolegfit;", "data=s");
@@ -425,13 +402,14 @@ TEST_F(FitPlotTest, OneGroupVariableForAllFits) {
   EXPECT_EQ(fit(1),
             "ScatterPlot X=x Y=y /; RegressionPlot X=x Y=y / NAME=\"REG1\" LegendLabel=\"Regression\""
             " Maxpoints=2; ");
-  EXPECT_EQ(messages(), Messages{"854-57"});
-  EXPECT_EQ(message_args(session.host(), "854-57"), (std::vector<std::string>{"REG", "REG"}));
+  EXPECT_EQ(messages(), Messages{id(msg::chart::fit_group_differs)});
+  EXPECT_EQ(message_args(session.host(), id(msg::chart::fit_group_differs)),
+            (std::vector<std::string>{"REG", "REG"}));
   EXPECT_EQ(legend_owner("REG1"), "<Empty>");
   EXPECT_EQ(fit(2),
             "ScatterPlot X=x Y=y / Group=g; RegressionPlot X=x Y=y / Group=eval(sort(g, RETAIN=ALL))"
             " Maxpoints=2; ");
-  EXPECT_EQ(messages(), Messages{"854-57"});
+  EXPECT_EQ(messages(), Messages{id(msg::chart::fit_group_differs)});
 }
 
 TEST_F(FitPlotTest, ARoleThatFailsEndsTheWriter) {
@@ -442,7 +420,7 @@ TEST_F(FitPlotTest, ARoleThatFailsEndsTheWriter) {
   EXPECT_EQ(fit(1), "RegressionPlot X=x Y=y / NAME=\"REG\" LegendLabel=\"Regression\"");
   EXPECT_EQ(result, 1);
   EXPECT_EQ(graph().style_index, before) << "a statement that fails takes no style";
-  EXPECT_EQ(messages(), (Messages{"854-6", "854-6"}));
+  EXPECT_EQ(messages(), (Messages{id(msg::chart::role_needs_number), id(msg::chart::role_needs_number)}));
 }
 
 }  // namespace

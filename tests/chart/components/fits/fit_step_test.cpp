@@ -10,7 +10,11 @@
 #include "tests/chart/components/component_fixture.h"
 #include "tests/support/band_names.h"
 #include "tests/support/host_session.h"
+#include "tests/support/message_id.h"
+#include "tests/support/render_records.h"
 #include "tests/support/silent_failure.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -53,12 +57,6 @@ std::vector<std::string> renderer_texts(emu::Host& host) {
   for (const emu::MessageRecord& record : host.messages())
     if (record.set == 970) texts.push_back(record.text);
   return texts;
-}
-
-std::map<std::string, json> dynamics(const json& record) {
-  std::map<std::string, json> out;
-  for (const json& pair : record.at("dynamic")) out[pair.at("name").get<std::string>()] = pair.at("value");
-  return out;
 }
 
 TEST_F(FitStepTest, GroupedRegressionWithBothBandsSharesTheRangeOfTheComputedFitsAcrossByGroups) {
@@ -109,7 +107,7 @@ TEST_F(FitStepTest, GroupedRegressionWithBothBandsSharesTheRangeOfTheComputedFit
   const std::vector<std::string> lines = {"batch=1", "batch=2"};
   for (size_t k = 2; k < 4; ++k) {
     SCOPED_TRACE(k);
-    const std::map<std::string, json> values = dynamics(records[k]);
+    const std::map<std::string, json> values = vu::test::dynamics(records[k]);
     EXPECT_EQ(values.at("__BYLINE__"), lines[k - 2]);
     EXPECT_EQ(values.at("__VIEWMIN__"), low);
     EXPECT_EQ(values.at("__VIEWMAX__"), high);
@@ -124,8 +122,7 @@ TEST_F(FitStepTest, EveryOptionOfTheThreeStatementsCompiles) {
              "11,9.6,a,eleven,2\n12,9.1,b,twelve,1\n");
   // The curve is an exact local fit at each of its points.
   vutest::ExpectRenderWarnings not_applied(
-      {"WARNING: Renderer, LoessPlot Lo: its option Interpolation= is not applied; its values are computed "
-       "as without it."});
+      {"WARNING: Renderer, LoessPlot Lo: its option Interpolation= is not applied; its values are computed as without it."});
   const emu::StepOutcome outcome = run(
       "proc vuchart data=c; "
       "loess x=x y=y / name='Lo' legendlabel='Local fit' smooth=0.6 degree=2 reweight=2 interpolation=linear"
@@ -144,7 +141,7 @@ TEST_F(FitStepTest, EveryOptionOfTheThreeStatementsCompiles) {
       " curvelabel nolegcli; run;");
   ASSERT_EQ(outcome.return_code, 0);
   for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
-  EXPECT_EQ(messages(), std::vector<std::string>{"854-15"});
+  EXPECT_EQ(messages(), std::vector<std::string>{id(msg::chart::grouped_fit_curve_label)});
   const std::string text = template_text();
   for (const char* statement : {"LoessPlot X=x Y=y /", "RegressionPlot X=x Y=y /", "PBSplinePlot X=x Y=y /"})
     EXPECT_NE(text.find(statement), std::string::npos) << statement;
@@ -164,7 +161,7 @@ TEST_F(FitStepTest, AnotherGroupVariableWarnsAndTheRunGoesOn) {
   const emu::StepOutcome outcome =
       run("proc vuchart data=b; reg x=x y=y / group=g; loess x=x y=y / group=batch; run;");
   EXPECT_EQ(outcome.return_code, 0);
-  EXPECT_EQ(messages(), std::vector<std::string>{"854-57"});
+  EXPECT_EQ(messages(), std::vector<std::string>{id(msg::chart::fit_group_differs)});
   EXPECT_EQ(
       plot_statements(template_text()),
       "ScatterPlot X=x Y=y / primary=true Group=__ATTRVAR1__; RegressionPlot X=x Y=y / NAME=\"REG\""
@@ -177,7 +174,7 @@ TEST_F(FitStepTest, ACharacterVariableStopsTheRun) {
   const emu::StepOutcome outcome = run("proc vuchart data=b; reg x=x y=y / clm freq=g; run;");
   EXPECT_EQ(outcome.return_code, 112);
   EXPECT_TRUE(outcome.problems.empty()) << outcome.problems.front();
-  EXPECT_EQ(messages(), std::vector<std::string>{"854-6"});
+  EXPECT_EQ(messages(), std::vector<std::string>{id(msg::chart::role_needs_number)});
   EXPECT_EQ(template_text(), "");
 }
 
@@ -216,20 +213,17 @@ void FitStepTest::expect_line_through_two_rows(const std::string& statement, con
 
 // A quadratic regression draws the line that two heights determine, and says so.
 TEST_F(FitStepTest, AQuadraticThroughTwoRowsIsTheirLine) {
-  expect_line_through_two_rows("reg x=Height y=Weight / degree=2", "REGRESSION_REG", false,
-                               "WARNING: Renderer, RegressionPlot REG: its distinct X values determine a "
-                               "polynomial of degree 1 at most; "
-                               "that polynomial is drawn instead of one of degree 2.");
+  expect_line_through_two_rows(
+      "reg x=Height y=Weight / degree=2", "REGRESSION_REG", false,
+      "WARNING: Renderer, RegressionPlot REG: its distinct X values determine a polynomial of degree 1 at most; that polynomial is drawn instead of one of degree 2.");
 }
 
 // A spline with five knots draws the line too; its limits are missing (no error degree of
 // freedom is left), with a warning and no error of a numeric library.
 TEST_F(FitStepTest, ASplineWithLimitsThroughTwoRowsIsTheirLine) {
-  expect_line_through_two_rows("pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm", "PBSPLINE_PBSPLINE",
-                               true,
-                               "WARNING: Renderer, PBSplinePlot PBSPLINE: its limits are missing: the fit "
-                               "leaves too few error degrees of "
-                               "freedom.");
+  expect_line_through_two_rows(
+      "pbspline x=Height y=Weight / nknots=5 maxpoints=50 clm", "PBSPLINE_PBSPLINE", true,
+      "WARNING: Renderer, PBSplinePlot PBSPLINE: its limits are missing: the fit leaves too few error degrees of freedom.");
 }
 
 // Each failable host call of runs with fit statements fails in turn: the step leaves nothing
@@ -269,11 +263,10 @@ TEST_F(FitStepTest, AnUnreadableSortOrderIsNotedAndTheGroupsAreSorted) {
     const std::string note = "injected failure of call " + std::to_string(n) + " (data-set attribute)";
     met = logged(note) && outcome.return_code == 0;
     if (!met) continue;
-    ASSERT_EQ(module_messages(host), std::vector<std::string>{"854-188"});
+    ASSERT_EQ(module_messages(host), std::vector<std::string>{id(msg::chart::sort_order_unknown)});
     EXPECT_EQ(
         host.messages().front().text,
-        "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted "
-        "before they are fitted.");
+        "NOTE: The sort order of the input data set could not be read; the groups of the fit are sorted before they are fitted.");
     EXPECT_NE(template_text().find(" Group=eval(sort(g, RETAIN=ALL)) "), std::string::npos)
         << template_text();
   }

@@ -2,6 +2,9 @@
 // test sets up as the plot and component writers would.
 #include "chart/component_writers.h"
 #include "tests/chart/components/component_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -147,14 +150,14 @@ TEST_F(DiscreteLegendTest, ItemSizes) {
     Messages messages;
   };
   const Case cases[] = {
+      // clang-format off
       {"fillaspect=golden", " itemsize=( fillAspectRatio=golden)", {}},
-      {"fillaspect=0", " itemsize=()", {"854-181"}},
-      {"fillaspect=-2 scale=0.5", " itemsize=( heightScale=0.5)", {"854-181"}},
+      {"fillaspect=0", " itemsize=()", {id(msg::chart::fill_aspect_not_positive)}},
+      {"fillaspect=-2 scale=0.5", " itemsize=( heightScale=0.5)", {id(msg::chart::fill_aspect_not_positive)}},
       {"fillaspect=1.5", " itemsize=( fillAspectRatio=1.5)", {}},
-      {"linelength=20px fillheight=2cm scale=1.5 fillaspect=golden",
-       " itemsize=( linelength=20px fillHeight=2cm heightScale=1.5 fillAspectRatio=golden)",
-       {}},
+      {"linelength=20px fillheight=2cm scale=1.5 fillaspect=golden", " itemsize=( linelength=20px fillHeight=2cm heightScale=1.5 fillAspectRatio=golden)", {}},
       {"linelength=30", " itemsize=( linelength=30)", {}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);

@@ -1,6 +1,9 @@
 // LEGENDITEM statements through the shared legend-item writer with VUCHART's numbers.
 #include "chart/chart_tables.h"
 #include "tests/chart/components/component_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -26,34 +29,22 @@ class LegendItemTest : public ComponentTest {
 
 TEST_F(LegendItemTest, EveryTypeWithItsAttributes) {
   const WrittenStatement cases[] = {
-      {"legenditem type=marker name='A' / markerattrs=(symbol=circle size=8px color=red)",
-       "LegendItem TYPE=MARKER NAME=\"A\" / Markerattrs=( Color=CXFF0000 Symbol=circle Size=8px);"},
-      {"legenditem name='F' type=fill / fillattrs=GraphData2",
-       "LegendItem TYPE=FILL NAME=\"F\" / FillAttrs=GraphData2;"},
-      {"legenditem type=fill name='F' / fillattrs=(transparency=0.5)",
-       "LegendItem TYPE=FILL NAME=\"F\" / FillAttrs=( Transparency=0.5);"},
-      {"legenditem type=fill name='F' / fillattrs=GraphData1(transparency=0.25 color=blue) nofill",
-       "LegendItem TYPE=FILL NAME=\"F\" / FillAttrs=GraphData1(Color=CX0000FF Transparency=0.25) "
-       "FillDisplay=( "
-       "Outline);"},
-      {"legenditem type=line name='L' / lineattrs=(pattern=dash thickness=2)",
-       "LegendItem TYPE=LINE NAME=\"L\" / Lineattrs=( Thickness=2 Pattern=20);"},
-      {"legenditem type=markerline name='ML' / lineattrs=GraphFit markerattrs=GraphData3 "
-       "filledoutlinedmarkers",
-       "LegendItem TYPE=MARKERLINE NAME=\"ML\" / Lineattrs=GraphFit Markerattrs=GraphData3"
-       " filledOutlinedMarker=true;"},
-      {"legenditem type=fill name='O' / outlineattrs=GraphOutlines(color=black thickness=1px pattern=4) "
-       "nooutline",
-       "LegendItem TYPE=FILL NAME=\"O\" / outlineAttrs=GraphOutlines( Color=CX000000 Thickness=1px Pattern=4)"
-       " FillDisplay=( Fill);"},
+      // clang-format off
+      {"legenditem type=marker name='A' / markerattrs=(symbol=circle size=8px color=red)", "LegendItem TYPE=MARKER NAME=\"A\" / Markerattrs=( Color=CXFF0000 Symbol=circle Size=8px);"},
+      {"legenditem name='F' type=fill / fillattrs=GraphData2", "LegendItem TYPE=FILL NAME=\"F\" / FillAttrs=GraphData2;"},
+      {"legenditem type=fill name='F' / fillattrs=(transparency=0.5)", "LegendItem TYPE=FILL NAME=\"F\" / FillAttrs=( Transparency=0.5);"},
+      {"legenditem type=fill name='F' / fillattrs=GraphData1(transparency=0.25 color=blue) nofill", "LegendItem TYPE=FILL NAME=\"F\" / FillAttrs=GraphData1(Color=CX0000FF Transparency=0.25) FillDisplay=( Outline);"},
+      {"legenditem type=line name='L' / lineattrs=(pattern=dash thickness=2)", "LegendItem TYPE=LINE NAME=\"L\" / Lineattrs=( Thickness=2 Pattern=20);"},
+      {"legenditem type=markerline name='ML' / lineattrs=GraphFit markerattrs=GraphData3 filledoutlinedmarkers", "LegendItem TYPE=MARKERLINE NAME=\"ML\" / Lineattrs=GraphFit Markerattrs=GraphData3 filledOutlinedMarker=true;"},
+      {"legenditem type=fill name='O' / outlineattrs=GraphOutlines(color=black thickness=1px pattern=4) nooutline", "LegendItem TYPE=FILL NAME=\"O\" / outlineAttrs=GraphOutlines( Color=CX000000 Thickness=1px Pattern=4) FillDisplay=( Fill);"},
       {"legenditem type=fill name='N' / nofill nooutline", "LegendItem TYPE=FILL NAME=\"N\" /;"},
-      {"legenditem type=text name='T' / text='T%1' textattrs=(weight=bold)",
-       "LegendItem TYPE=TEXT NAME=\"T\" / TextAttrs=( Weight=bold ) TEXT=\"T(*ESC*){unicode '0025'x}1\";"},
+      {"legenditem type=text name='T' / text='T%1' textattrs=(weight=bold)", "LegendItem TYPE=TEXT NAME=\"T\" / TextAttrs=( Weight=bold ) TEXT=\"T(*ESC*){unicode '0025'x}1\";"},
       {"legenditem type=text name='T' / label='a \"b\" & c' labelattrs=GraphLabelText(family='Arial' size=9pt"
        " style=italic color=green weight=normal) textattrs=GraphValueText",
        "LegendItem TYPE=TEXT NAME=\"T\" / TextAttrs=GraphValueText LabelAttrs=GraphLabelText( Color=CX00FF00"
        " Size=9pt Family=\"Arial\" Weight=normal Style=italic ) LABEL=\"a " +
            kQuote + "b" + kQuote + " (*ESC*){unicode '0026'x} c\";"},
+      // clang-format on
   };
   expect_written(cases, [&] { return item(0); });
 }
@@ -72,7 +63,7 @@ TEST_F(LegendItemTest, TheNameIsRecordedAsGivenAndWrittenEscaped) {
 TEST_F(LegendItemTest, AColourThatCannotBeReadIsWrittenGrey) {
   prepare("legenditem type=marker name='m' / markerattrs=(color=nosuchcolour);");
   EXPECT_EQ(item(0), "LegendItem TYPE=MARKER NAME=\"m\" / Markerattrs=( Color=CX808080);");
-  EXPECT_EQ(messages(), std::vector<std::string>{"854-79"});
+  EXPECT_EQ(messages(), std::vector<std::string>{id(msg::chart::color_not_recognized)});
 }
 
 }  // namespace

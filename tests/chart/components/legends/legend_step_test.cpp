@@ -1,6 +1,9 @@
 // Whole VUCHART steps with legend items and legends, read back from the template that the
 // compiler was given.
 #include "tests/chart/components/component_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -39,7 +42,7 @@ TEST_F(LegendStepTest, AZeroAspectIsLeftOutWithItsWarning) {
   expect_template("proc vuchart data=a; scatter x=x y=y; keylegend 'SCATTER' / fillaspect=0; run;",
                   kHead + kOverlayHead + kScatterXY +
                       "DiscreteLegend \"SCATTER\" / Location=Outside itemsize=();" + kTail,
-                  {"854-181"});
+                  {id(msg::chart::fill_aspect_not_positive)});
 }
 
 TEST_F(LegendStepTest, AGradientLegendWithoutAColouredPlotWritesNothing) {

@@ -3,6 +3,9 @@
 #include "chart/component_writers.h"
 #include "chart_options.h"
 #include "tests/chart/components/component_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -77,7 +80,7 @@ TEST_F(DropLineTest, AnOffsetOutsideHalfACategoryStopsTheStatement) {
   prepare("dropline x=1 y=2 / transparency=0.5 discreteoffset=-0.51 dropto=x;");
   EXPECT_EQ(line(0), "Dropline X=1 Y=2 / clip=true DataTransparency=0.5");
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(messages(), Messages{"854-67"});
+  EXPECT_EQ(messages(), Messages{id(msg::chart::discrete_offset_range)});
 }
 
 TEST_F(DropLineTest, AFailingRoleStopsAtOnce) {

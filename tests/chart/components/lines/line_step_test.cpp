@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "tests/chart/components/component_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -50,11 +53,11 @@ TEST_F(LineStepTest, ReferenceLineWarningsLetTheRunGoOn) {
   expect_plots(
       "proc vuchart data=a; scatter x=x y=y; refline 1 2 / label=lab; run;",
       "ReferenceLine y=1 / clip=true CURVELABEL=\"1\";ReferenceLine y=2 / clip=true CURVELABEL=\"2\";",
-      {"854-93"});
+      {id(msg::chart::label_variable_at_values)});
   expect_plots(
       "proc vuchart data=a; scatter x=x y=y; refline 4 / label labelloc=inside labelpos=auto; run;",
       "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelLocation=Inside CurveLabelPosition=Max;",
-      {"854-82"});
+      {id(msg::chart::automatic_label_inside)});
 }
 
 TEST_F(LineStepTest, DropLinesWithNumbersTextsAndVariables) {
@@ -75,7 +78,7 @@ TEST_F(LineStepTest, AnOffsetOutsideHalfACategoryStopsTheRun) {
       "proc vuchart data=a; scatter x=x y=y / discreteoffset=0.51; run;",
   };
   for (const char* program : programs) {
-    expect_stop(program, {"854-67"});
+    expect_stop(program, {id(msg::chart::discrete_offset_range)});
     ASSERT_FALSE(host.messages().empty());
     EXPECT_EQ(host.messages().back().text, "ERROR: DISCRETEOFFSET= must be from -0.5 to 0.5.") << program;
   }

@@ -3,6 +3,9 @@
 #include "chart/component_writers.h"
 #include "chart_options.h"
 #include "tests/chart/components/component_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -17,16 +20,16 @@ class ReferenceLineTest : public ComponentTest {
 
 TEST_F(ReferenceLineTest, ValueLists) {
   const WrittenStatement cases[] = {
+      // clang-format off
       {"refline 1 5 / axis=x", "ReferenceLine x=1 / clip=true;ReferenceLine x=5 / clip=true;"},
-      {"refline 0 to 10 by 5",
-       "ReferenceLine y=0 / clip=true;ReferenceLine y=5 / clip=true;"
-       "ReferenceLine y=10 / clip=true;"},
+      {"refline 0 to 10 by 5", "ReferenceLine y=0 / clip=true;ReferenceLine y=5 / clip=true;ReferenceLine y=10 / clip=true;"},
       {"refline (2.5, 1234567)", "ReferenceLine y=2.5 / clip=true;ReferenceLine y=1234567 / clip=true;"},
       {"refline 'A' 'B\"&'", "ReferenceLine y= \"A\" / clip=true;ReferenceLine y= \"B" + kQuote +
                                  "(*ESC*){unicode '0026'x}\" / clip=true;"},
       {"refline 'Q1' / axis=x2", "ReferenceLine x= \"Q1\" / clip=true xaxis=x2;"},
       {"refline x / axis=x", "ReferenceLine X=x / clip=true;"},
       {"refline g", "ReferenceLine Y=g / clip=true;"},
+      // clang-format on
   };
   expect_written(cases, [&] { return lines(0); });
 }
@@ -72,13 +75,9 @@ TEST_F(ReferenceLineTest, TheColumnNameLabelsAsANameLiteralUnderTheMark) {
 
 TEST_F(ReferenceLineTest, Labels) {
   const WrittenStatement cases[] = {
-      {"refline 1 2 3 / label=('a' 'b')",
-       "ReferenceLine y=1 / clip=true CURVELABEL=\"a\";ReferenceLine y=2 / clip=true CURVELABEL=\"b\";"
-       "ReferenceLine y=3 / clip=true CURVELABEL=\"\";",
-       {}},
-      {"refline 1 2 / label=lab",
-       "ReferenceLine y=1 / clip=true CURVELABEL=\"1\";ReferenceLine y=2 / clip=true CURVELABEL=\"2\";",
-       {"854-93"}},
+      // clang-format off
+      {"refline 1 2 3 / label=('a' 'b')", "ReferenceLine y=1 / clip=true CURVELABEL=\"a\";ReferenceLine y=2 / clip=true CURVELABEL=\"b\";ReferenceLine y=3 / clip=true CURVELABEL=\"\";", {}},
+      {"refline 1 2 / label=lab", "ReferenceLine y=1 / clip=true CURVELABEL=\"1\";ReferenceLine y=2 / clip=true CURVELABEL=\"2\";", {id(msg::chart::label_variable_at_values)}},
       {"refline 'A' / axis=x label", "ReferenceLine x= \"A\" / clip=true CURVELABEL=\"A\";", {}},
       {"refline 1.5 / label", "ReferenceLine y=1.5 / clip=true CURVELABEL=\"1.5\";", {}},
       {"refline 1 2 / label='Goal \"%\"'",
@@ -90,26 +89,16 @@ TEST_F(ReferenceLineTest, Labels) {
       {"refline x / label=('First' 'Second')", "ReferenceLine Y=x / clip=true CURVELABEL=\"First\";", {}},
       // The place of a label is written whether or not a label is asked for.
       {"refline 4 / labelloc=outside", "ReferenceLine y=4 / clip=true CurveLabelLocation=Outside;", {}},
-      {"refline 4 / label labelloc=inside labelpos=auto",
-       "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelLocation=Inside CurveLabelPosition=Max;",
-       {"854-82"}},
-      {"refline 4 / label labelloc=outside labelpos=auto",
-       "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelLocation=Outside CurveLabelPosition=Auto;",
-       {}},
-      {"refline 4 / label labelpos=min",
-       "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelPosition=Min;",
-       {}},
+      {"refline 4 / label labelloc=inside labelpos=auto", "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelLocation=Inside CurveLabelPosition=Max;", {id(msg::chart::automatic_label_inside)}},
+      {"refline 4 / label labelloc=outside labelpos=auto", "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelLocation=Outside CurveLabelPosition=Auto;", {}},
+      {"refline 4 / label labelpos=min", "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelPosition=Min;", {}},
       {"refline 4 / splitchar='\"' splitcharnodrop splitjustify=center label='a\"b'",
        "ReferenceLine y=4 / clip=true CURVELABEL=\"a" + kQuote +
            "b\" CurveLabelSplit=true CurveLabelSplitChar=\"" + kQuote +
            "\" CurveLabelSplitCharDrop=false CurveLabelSplitJustify=Center;",
        {}},
-      {"refline 4 / label labelattrs=GraphLabelText(style=italic size=7pt color=red family='Mono' "
-       "weight=bold)",
-       "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelAttrs=GraphLabelText( Color=CXFF0000 "
-       "Size=7pt"
-       " Family=\"Mono\" Weight=bold Style=italic );",
-       {}},
+      {"refline 4 / label labelattrs=GraphLabelText(style=italic size=7pt color=red family='Mono' weight=bold)", "ReferenceLine y=4 / clip=true CURVELABEL=\"4\" CurveLabelAttrs=GraphLabelText( Color=CXFF0000 Size=7pt Family=\"Mono\" Weight=bold Style=italic );", {}},
+      // clang-format on
   };
   expect_written(cases, [&] { return lines(0); });
 }
@@ -148,7 +137,7 @@ TEST_F(ReferenceLineTest, AnOffsetOutsideHalfACategoryStopsTheStatement) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(lines(1), "ReferenceLine y=1 /");
   EXPECT_EQ(result, 1);
-  EXPECT_EQ(messages(), Messages{"854-67"});
+  EXPECT_EQ(messages(), Messages{id(msg::chart::discrete_offset_range)});
   EXPECT_EQ(lines(2), "ReferenceLine y=1 / discreteOffset=-0.5 clip=true;");
   EXPECT_EQ(result, 0);
 }

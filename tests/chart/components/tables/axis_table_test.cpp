@@ -9,6 +9,9 @@
 #include "host/object_handles.h"
 #include "template/plot/statement_access.h"
 #include "tests/chart/components/component_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -89,26 +92,16 @@ TEST_F(AxisTableTest, InsideTablesTakeTheirSideAndOpacity) {
     std::string expected;
   };
   const Case cases[] = {
-      {"xaxistable v y / location=inside;", 0, 0,
-       "InnerMargin / align=bottom opaque=true;  AxisTable Value=v X=x / labelPosition=min Display=(Label);"
-       " AxisTable Value=y X=x / labelPosition=min Display=(Label); EndInnerMargin;"},
-      {"yaxistable v / location=inside y2axis separator;", 0, 0,
-       "InnerMargin / align=left opaque=true Separator=true;  AxisTable Value=v Y=y / labelPosition=max"
-       " yaxis=y2 Display=(Label); EndInnerMargin;"},
+      // clang-format off
+      {"xaxistable v y / location=inside;", 0, 0, "InnerMargin / align=bottom opaque=true;  AxisTable Value=v X=x / labelPosition=min Display=(Label); AxisTable Value=y X=x / labelPosition=min Display=(Label); EndInnerMargin;"},
+      {"yaxistable v / location=inside y2axis separator;", 0, 0, "InnerMargin / align=left opaque=true Separator=true;  AxisTable Value=v Y=y / labelPosition=max yaxis=y2 Display=(Label); EndInnerMargin;"},
       // Colour bands along the table's axis show through it.
-      {"xaxistable v / location=inside x2axis;", 1, 0,
-       "InnerMargin / align=top;  AxisTable Value=v X=x / labelPosition=min xaxis=x2 Display=(Label);"
-       " EndInnerMargin;"},
-      {"xaxistable v / location=inside;", 0, 1,
-       "InnerMargin / align=bottom opaque=true;  AxisTable Value=v X=x / labelPosition=min Display=(Label);"
-       " EndInnerMargin;"},
+      {"xaxistable v / location=inside x2axis;", 1, 0, "InnerMargin / align=top;  AxisTable Value=v X=x / labelPosition=min xaxis=x2 Display=(Label); EndInnerMargin;"},
+      {"xaxistable v / location=inside;", 0, 1, "InnerMargin / align=bottom opaque=true;  AxisTable Value=v X=x / labelPosition=min Display=(Label); EndInnerMargin;"},
       // A given POSITION names the side, and the side's axis decides the opacity.
-      {"yaxistable v / location=inside position=left;", 1, 0,
-       "InnerMargin / align=left opaque=true;  AxisTable Value=v Y=y / labelPosition=max Display=(Label);"
-       " EndInnerMargin;"},
-      {"xaxistable v / location=inside position=top x=g;", 0, 0,
-       "InnerMargin / align=top opaque=true;  AxisTable Value=v X=g / labelPosition=min Display=(Label);"
-       " EndInnerMargin;"},
+      {"yaxistable v / location=inside position=left;", 1, 0, "InnerMargin / align=left opaque=true;  AxisTable Value=v Y=y / labelPosition=max Display=(Label); EndInnerMargin;"},
+      {"xaxistable v / location=inside position=top x=g;", 0, 0, "InnerMargin / align=top opaque=true;  AxisTable Value=v X=g / labelPosition=min Display=(Label); EndInnerMargin;"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -125,10 +118,11 @@ TEST_F(AxisTableTest, ATableWithoutItsAxisVariableOrOnTheResponseAxisIsLeftOut) 
   prepare_tables("xaxistable v / location=inside; yaxistable v / location=inside;");
   graph().primary_x_name = nullptr;
   EXPECT_EQ(table(1), "");
-  EXPECT_EQ(messages(), Messages{"854-96"});
+  EXPECT_EQ(messages(), Messages{id(msg::chart::axis_table_no_variable)});
   // Beside vertical summarized charts the Y axis is their response axis.
   EXPECT_EQ(table(2, true, 1, 0), "");
-  EXPECT_EQ(messages(), (Messages{"854-96", "854-98"}));
+  EXPECT_EQ(messages(),
+            (Messages{id(msg::chart::axis_table_no_variable), id(msg::chart::statement_on_response_axis)}));
   EXPECT_EQ(overlays(), std::vector<Overlay>{});
 }
 
@@ -214,8 +208,13 @@ TEST_F(AxisTableTest, SummarizedValuesAreStatisticColumnsOfTheSummaryStep) {
   EXPECT_EQ(integers(graph().summary_kinds).size(), 2u);
   EXPECT_EQ(integers(graph().axis_table_vars), std::vector<int32_t>{4});
   // Each value variable reports the options the summarized charts take over.
-  EXPECT_EQ(messages(), (Messages{"854-133", "854-99", "854-97", "854-128", "854-99", "854-97", "854-128",
-                                  "854-99", "854-97", "854-128"}));
+  EXPECT_EQ(
+      messages(),
+      (Messages{id(msg::chart::axis_table_category_counted), id(msg::chart::axis_table_variable_ignored),
+                id(msg::chart::axis_table_class_ignored), id(msg::chart::indent_weight_ignored),
+                id(msg::chart::axis_table_variable_ignored), id(msg::chart::axis_table_class_ignored),
+                id(msg::chart::indent_weight_ignored), id(msg::chart::axis_table_variable_ignored),
+                id(msg::chart::axis_table_class_ignored), id(msg::chart::indent_weight_ignored)}));
 }
 
 TEST_F(AxisTableTest, TheStatisticLabelIsDecidedPerVariable) {
@@ -234,35 +233,16 @@ TEST_F(AxisTableTest, OptionGroupsInTheirOrder) {
     Messages messages;
   };
   const Case cases[] = {
-      {"xaxistable v / location=inside title='Head' classdisplay=cluster nomissingchar nomissingclass"
-       " droponmissing class=g classorder=descending stat=median name='T1' label='Lbl'",
-       " classdisplay=cluster showMissing=false includeMissingClass=false droponmissing=true"
-       " HeaderLabel=\"Head\" labelPosition=min Class=g classorder=descending stat=sum NAME=\"T1\""
-       " Display=( Header Label Values) Label=\"Lbl\"",
-       {"854-101"}},
-      {"xaxistable v / location=inside stat=mean nolabel labelpos=right",
-       " labelPosition=max stat=mean Display=(Values)",
-       {}},
-      {"xaxistable lab / location=inside stat=median label",
-       " labelPosition=min Display=( Label Values)",
-       {}},
-      {"xaxistable v / location=inside valueattrs=(weight=bold) labelattrs=GraphDataText(size=8pt)"
-       " titleattrs=GraphTitleText",
-       " labelPosition=min HeaderLabelAttrs=GraphTitleText LabelAttrs=GraphDataText( Size=8pt )"
-       " ValueAttrs=( Weight=bold ) Display=(Label)",
-       {}},
-      {"yaxistable v / location=inside valuehalign=right valuejustify=center labelhalign=left"
-       " labeljustify=right titlehalign=center titlejustify=left indent=2 pad=5px pad=(left=2)",
-       " labelPosition=max ValueHalign=Right ValueJustify=Center LabelHalign=Left LabelJustify=Right"
-       " TitleHalign=Center TitleJustify=Left Indent=2 pad=5px Display=(Label)",
-       {}},
-      {"yaxistable v / location=inside pad=(left=2 right=3pt) indentweight=y",
-       " labelPosition=max indentWeight=y pad=( left=2 right=3pt) Display=(Label)",
-       {}},
-      {"xaxistable v / location=inside colorgroup=g attrid=A",
-       " labelPosition=min colorGroup=g Display=(Label)",
-       {}},
-      {"xaxistable v / location=inside textgroup=g", " labelPosition=min Display=(Label)", {"854-109"}},
+      // clang-format off
+      {"xaxistable v / location=inside title='Head' classdisplay=cluster nomissingchar nomissingclass droponmissing class=g classorder=descending stat=median name='T1' label='Lbl'", " classdisplay=cluster showMissing=false includeMissingClass=false droponmissing=true HeaderLabel=\"Head\" labelPosition=min Class=g classorder=descending stat=sum NAME=\"T1\" Display=( Header Label Values) Label=\"Lbl\"", {id(msg::chart::axis_table_sum_or_mean)}},
+      {"xaxistable v / location=inside stat=mean nolabel labelpos=right", " labelPosition=max stat=mean Display=(Values)", {}},
+      {"xaxistable lab / location=inside stat=median label", " labelPosition=min Display=( Label Values)", {}},
+      {"xaxistable v / location=inside valueattrs=(weight=bold) labelattrs=GraphDataText(size=8pt) titleattrs=GraphTitleText", " labelPosition=min HeaderLabelAttrs=GraphTitleText LabelAttrs=GraphDataText( Size=8pt ) ValueAttrs=( Weight=bold ) Display=(Label)", {}},
+      {"yaxistable v / location=inside valuehalign=right valuejustify=center labelhalign=left labeljustify=right titlehalign=center titlejustify=left indent=2 pad=5px pad=(left=2)", " labelPosition=max ValueHalign=Right ValueJustify=Center LabelHalign=Left LabelJustify=Right TitleHalign=Center TitleJustify=Left Indent=2 pad=5px Display=(Label)", {}},
+      {"yaxistable v / location=inside pad=(left=2 right=3pt) indentweight=y", " labelPosition=max indentWeight=y pad=( left=2 right=3pt) Display=(Label)", {}},
+      {"xaxistable v / location=inside colorgroup=g attrid=A", " labelPosition=min colorGroup=g Display=(Label)", {}},
+      {"xaxistable v / location=inside textgroup=g", " labelPosition=min Display=(Label)", {id(msg::chart::text_group_needs_map)}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -284,13 +264,13 @@ TEST_F(AxisTableTest, GroupsThroughTheAttributeMapDataSet) {
     Messages messages;
   };
   const Case cases[] = {
-      {"colorgroup=g attrid=MAPA textgroup=g",
-       " labelPosition=min colorGroup=MAPA_G textGroup=MAPA_G Display=(Label)",
-       {}},
+      // clang-format off
+      {"colorgroup=g attrid=MAPA textgroup=g", " labelPosition=min colorGroup=MAPA_G textGroup=MAPA_G Display=(Label)", {}},
       // An identifier the data set does not hold: the colour group falls back to the
       // variable, the text group is left out.
-      {"colorgroup=g attrid=NOPE", " labelPosition=min colorGroup=g Display=(Label)", {"854-80"}},
-      {"textgroup=g textgroupid=NOPE attrid=MAPA", " labelPosition=min Display=(Label)", {"854-80"}},
+      {"colorgroup=g attrid=NOPE", " labelPosition=min colorGroup=g Display=(Label)", {id(msg::chart::unknown_attribute_map_id)}},
+      {"textgroup=g textgroupid=NOPE attrid=MAPA", " labelPosition=min Display=(Label)", {id(msg::chart::unknown_attribute_map_id)}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
@@ -339,7 +319,7 @@ TEST_F(AxisTableTest, SummarizedTablesTakeTheRunsGroupAsClass) {
   graph().group_order = 3;
   const std::string text = table(1, false, 1, 0);
   EXPECT_NE(text.find(" Class=x classorder=descending"), std::string::npos) << text;
-  EXPECT_EQ(messages(), Messages{"854-97"});
+  EXPECT_EQ(messages(), Messages{id(msg::chart::axis_table_class_ignored)});
   // Categories ordered by a response keep the group's order out.
   prepare_tables("xaxistable v / location=inside;");
   graph().category_var = 3;

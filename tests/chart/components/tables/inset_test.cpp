@@ -3,6 +3,9 @@
 #include "template/components/inset.h"
 #include "chart/component_writers.h"
 #include "tests/chart/components/component_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -24,23 +27,14 @@ TEST_F(InsetTest, WholeInsets) {
     Messages messages = {};
   };
   const Case cases[] = {
+      // clang-format off
       {"inset 'First' 'Second';",
        "Layout Gridded / Border=false" + kAutoAlign +
            ";Layout Gridded;Entry halign=left \"First\" / textattrs=GraphValueText;"
            "Entry halign=left \"Second\" / textattrs=GraphValueText;endlayout;endlayout;"},
-      {"inset ('Mean'='12.5' 'N'='40') / title='Summary of the sales' border position=topright;",
-       "Layout Gridded / Border=true halign=right valign=top; Entry \"Summary of the sales\" /"
-       " textattrs=GraphLabelText;Layout Gridded / columns=2 columngutter=50;"
-       "Entry halign=left \"Mean\" / textattrs=GraphValueText;Entry halign=right \"12.5\" /"
-       " textattrs=GraphValueText;Entry halign=left \"N\" / textattrs=GraphValueText;"
-       "Entry halign=right \"40\" / textattrs=GraphValueText;endlayout;endlayout;"},
+      {"inset ('Mean'='12.5' 'N'='40') / title='Summary of the sales' border position=topright;", "Layout Gridded / Border=true halign=right valign=top; Entry \"Summary of the sales\" / textattrs=GraphLabelText;Layout Gridded / columns=2 columngutter=50;Entry halign=left \"Mean\" / textattrs=GraphValueText;Entry halign=right \"12.5\" / textattrs=GraphValueText;Entry halign=left \"N\" / textattrs=GraphValueText;Entry halign=right \"40\" / textattrs=GraphValueText;endlayout;endlayout;"},
       // A background makes the inset opaque; aligned entries lose the pad on their inner side.
-      {"inset ('a'='b') / backcolor=red labelalign=right valuealign=left textattrs=(size=10pt color=blue)"
-       " position=right noborder;",
-       "Layout Gridded / Border=false BackgroundColor=CXFF0000 Opaque=true halign=right;"
-       "Layout Gridded / columns=2 columngutter=5;"
-       "Entry halign=right \"a\" / textattrs=( Color=CX0000FF Size=10pt) pad=(right=0);"
-       "Entry halign=left \"b\" / textattrs=( Color=CX0000FF Size=10pt) pad=(left=0);endlayout;endlayout;"},
+      {"inset ('a'='b') / backcolor=red labelalign=right valuealign=left textattrs=(size=10pt color=blue) position=right noborder;", "Layout Gridded / Border=false BackgroundColor=CXFF0000 Opaque=true halign=right;Layout Gridded / columns=2 columngutter=5;Entry halign=right \"a\" / textattrs=( Color=CX0000FF Size=10pt) pad=(right=0);Entry halign=left \"b\" / textattrs=( Color=CX0000FF Size=10pt) pad=(left=0);endlayout;endlayout;"},
       // An empty value writes no entry; the pair slots hold no size unit.
       {"inset ('Label'='' 'c'='d') / textattrs=GraphDataText(size=10) opaque valuealign=center;",
        "Layout Gridded / Border=false Opaque=true" + kAutoAlign +
@@ -59,13 +53,14 @@ TEST_F(InsetTest, WholeInsets) {
            ";Layout Gridded;Entry halign=left \"plain\" / textattrs=GraphValueText" + kUnicode +
            ";Entry halign=left \"e\" {unicode '0301'x} / textattrs=GraphValueText" + kUnicode +
            ";endlayout;endlayout;",
-       {"854-20"}},
+       {id(msg::chart::inset_needs_unicode)}},
       {"inset ('a'=\"e(*ESC*){unicode '0301'x}\") / textattrs=(family='Arial');",
        "Layout Gridded / Border=false" + kAutoAlign +
            ";Layout Gridded / columns=2 columngutter=5;"
            "Entry halign=left \"a\" / textattrs=( Family=\"Arial\");"
            "Entry halign=right \"e\" {unicode '0301'x} / textattrs=( Family=\"Arial\");endlayout;endlayout;",
-       {"854-20"}},
+       {id(msg::chart::inset_needs_unicode)}},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "tests/chart/components/component_fixture.h"
+#include "tests/support/message_id.h"
+
+using vutest::id;
 
 namespace chart_test {
 namespace {
@@ -90,7 +93,7 @@ TEST_F(TablesStepTest, TablesOnBothSidesTakeTheirLatticeColumns) {
 TEST_F(TablesStepTest, SummarizedTablesCountTheirStatistics) {
   const std::string text = compiled(
       "proc vuchart data=a; vbar g / response=y stat=mean; xaxistable y g / stat=sum location=inside; run;",
-      {"854-133"});
+      {id(msg::chart::axis_table_category_counted)});
   EXPECT_NE(
       text.find(" AxisTable VALUE=_Sum2_y_ X=g / labelPosition=min Display=(Label);"
                 " AxisTable Value=_FREQUENCY_ X=g / labelPosition=min Display=(Label); EndInnerMargin;"),
@@ -99,8 +102,8 @@ TEST_F(TablesStepTest, SummarizedTablesCountTheirStatistics) {
 }
 
 TEST_F(TablesStepTest, ATableOnTheResponseAxisIsLeftOut) {
-  const std::string text =
-      compiled("proc vuchart data=a; vbar g / response=y; yaxistable y; run;", {"854-98"});
+  const std::string text = compiled("proc vuchart data=a; vbar g / response=y; yaxistable y; run;",
+                                    {id(msg::chart::statement_on_response_axis)});
   EXPECT_EQ(text.find("AxisTable"), std::string::npos) << text;
   EXPECT_EQ(text.find("layout lattice"), std::string::npos) << text;
 }

@@ -52,30 +52,18 @@ TEST_F(UniformAxisTest, BuiltInListsByRangeMode) {
     std::string expected;
   };
   const Case cases[] = {
+      // clang-format off
       {4, 1,
        kDiscreteX +
            " yaxisopts=( type=linear linearopts=( Integer=true viewmin=__VIEWMIN__ viewmax=__VIEWMAX__))" +
            kDiscreteX2 +
            " y2axisopts=( type=linear linearopts=( Integer=true viewmin=__VIEWMIN2__ viewmax=__VIEWMAX2__))"},
-      {1, 0,
-       " yaxisopts=( type=linear linearopts=( viewmin=__VIEWMIN__ viewmax=__VIEWMAX__))"
-       " y2axisopts=( type=linear linearopts=( viewmin=__VIEWMIN2__ viewmax=__VIEWMAX2__))"},
-      {2, 0,
-       " xaxisopts=( type=linear linearopts=( viewmin=__VIEWMIN__ viewmax=__VIEWMAX__))"
-       " yaxisopts=( type=discrete discreteopts=( tickValueList=_ticklist_ tickValueListPolicy=Union)"
-       " reverse=true griddisplay=on)"
-       " x2axisopts=( type=linear linearopts=( viewmin=__VIEWMIN2__ viewmax=__VIEWMAX2__))"
-       " y2axisopts=( type=discrete discreteopts=( tickValueList=_ticklist_ tickValueListPolicy=Union)"
-       " reverse=true griddisplay=on)"},
-      {3, 0,
-       " xaxisopts=( type=linear linearopts=( viewmin=__VIEWMIN__ viewmax=__VIEWMAX__))"
-       " yaxisopts=( type=discrete discreteopts=( tickValueList=_ticklist_ tickValueListPolicy=Union)"
-       " reverse=true)"
-       " x2axisopts=( type=linear linearopts=( viewmin=__VIEWMIN2__ viewmax=__VIEWMAX2__))"
-       " y2axisopts=( type=discrete discreteopts=( tickValueList=_ticklist_ tickValueListPolicy=Union)"
-       " reverse=true)"},
+      {1, 0, " yaxisopts=( type=linear linearopts=( viewmin=__VIEWMIN__ viewmax=__VIEWMAX__)) y2axisopts=( type=linear linearopts=( viewmin=__VIEWMIN2__ viewmax=__VIEWMAX2__))"},
+      {2, 0, " xaxisopts=( type=linear linearopts=( viewmin=__VIEWMIN__ viewmax=__VIEWMAX__)) yaxisopts=( type=discrete discreteopts=( tickValueList=_ticklist_ tickValueListPolicy=Union) reverse=true griddisplay=on) x2axisopts=( type=linear linearopts=( viewmin=__VIEWMIN2__ viewmax=__VIEWMAX2__)) y2axisopts=( type=discrete discreteopts=( tickValueList=_ticklist_ tickValueListPolicy=Union) reverse=true griddisplay=on)"},
+      {3, 0, " xaxisopts=( type=linear linearopts=( viewmin=__VIEWMIN__ viewmax=__VIEWMAX__)) yaxisopts=( type=discrete discreteopts=( tickValueList=_ticklist_ tickValueListPolicy=Union) reverse=true) x2axisopts=( type=linear linearopts=( viewmin=__VIEWMIN2__ viewmax=__VIEWMAX2__)) y2axisopts=( type=discrete discreteopts=( tickValueList=_ticklist_ tickValueListPolicy=Union) reverse=true)"},
       // Mode 0 fixes the ranges found; an axis without data gets nothing.
       {0, 1, " xaxisopts=( type=linear linearopts=( viewmin=1 viewmax=12.5))"},
+      // clang-format on
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);

@@ -2,20 +2,13 @@
 // layout, and the host compiles the template.
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "compiler/template_compiler.h"
 #include "fixture.h"
+#include "tests/support/file_text.h"
 
 namespace annotation_test {
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct VuhostRun {
   int status = -1;
@@ -35,8 +28,8 @@ class AnnotationEndToEndTest : public AnnotationTest {
                                 library.string() + " --out " + out.string() + " > " + log.string() + " 2>&1";
     VuhostRun run;
     run.status = std::system(command.c_str());
-    run.log = read_file(log);
-    run.template_text = read_file(out / "step1.template");
+    run.log = vutest::file_text(log);
+    run.template_text = vutest::file_text(out / "step1.template");
     return run;
   }
 
@@ -109,8 +102,8 @@ TEST_F(AnnotationEndToEndTest, RowsThatCannotBeDrawnAreReportedAndTheGraphStillD
       << run.log;
   // A colour the colour table does not know is drawn gray, as every unknown colour.
   EXPECT_NE(
-      run.log.find("WARNING: The color not a colour in column LINECOLOR of the annotation data set, first "
-                   "in row 3, is not recognized; gray (CX808080) is used instead."),
+      run.log.find(
+          "WARNING: The color not a colour in column LINECOLOR of the annotation data set, first in row 3, is not recognized; gray (CX808080) is used instead."),
       std::string::npos)
       << run.log;
   const std::string tail = "DrawText  \"ok\" / X=1 Y=1 borderAttrs=( COLOR=CX808080);endlayout;endgraph;end;";
@@ -120,7 +113,7 @@ TEST_F(AnnotationEndToEndTest, RowsThatCannotBeDrawnAreReportedAndTheGraphStillD
 
 TEST_F(AnnotationEndToEndTest, TheExampleProgramRunsAndCompiles) {
   const std::filesystem::path examples = std::filesystem::path(VU_TEST_SOURCE_DIR) / "examples";
-  const VuhostRun run = vuhost(read_file(examples / "annotation.vu"), examples);
+  const VuhostRun run = vuhost(vutest::file_text(examples / "annotation.vu"), examples);
   EXPECT_EQ(run.status, 0) << run.log;
   EXPECT_EQ(run.log.find("WARNING"), std::string::npos) << run.log;
   for (const char* statement :

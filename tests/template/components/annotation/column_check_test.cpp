@@ -5,6 +5,10 @@
 
 #include "fixture.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace annotation_test {
 namespace {
 
@@ -26,26 +30,22 @@ class ColumnCheckTest : public AnnotationTest {};
 // drawn without the value, in the default space, or, for a value its statement needs, not at all.
 TEST_F(ColumnCheckTest, EachRuleAcceptsItsValuesAndNamesWhatItRefuses) {
   const CheckCase cases[] = {
+      // clang-format off
       // types
-      {"character X1", C::X1, text("a"), 1, {"854-71"}, {"X1"}},
-      {"numeric label", C::Label, number(3), 1, {"854-184"}, {"LABEL"}},
+      {"character X1", C::X1, text("a"), 1, {id(msg::chart::annotation_column_character)}, {"X1"}},
+      {"numeric label", C::Label, number(3), 1, {id(msg::chart::annotation_column_numeric)}, {"LABEL"}},
       {"DISPLAY has no type", C::Display, number(1), 1, {}},
       {"a column without a rule", C::Rotate, number(-400), 0, {}},
       // keywords, ignoring case, on their whole length
       {"layer in lower case", C::Layer, text("front"), 0, {}},
-      {"unknown layer", C::Layer, text("middle"), 1, {"854-72"}, {"middle", "LAYER", "7"}},
-      {"leading blank", C::Justify, text(" LEFT"), 1, {"854-72"}, {" LEFT", "JUSTIFY", "7"}},
+      {"unknown layer", C::Layer, text("middle"), 1, {id(msg::chart::annotation_value_invalid)}, {"middle", "LAYER", "7"}},
+      {"leading blank", C::Justify, text(" LEFT"), 1, {id(msg::chart::annotation_value_invalid)}, {" LEFT", "JUSTIFY", "7"}},
       {"blank keyword", C::Anchor, text("   "), 1, {}},
-      {"longer word", C::XAxis, text("X22"), 1, {"854-72"}, {"X22", "XAXIS", "7"}},
+      {"longer word", C::XAxis, text("X22"), 1, {id(msg::chart::annotation_value_invalid)}, {"X22", "XAXIS", "7"}},
       {"drawing space", C::Y2Space, text("WallPercent"), 0, {}},
       {"the statement's drawing space", C::DrawSpace, text("datavalue"), 0, {}},
-      {"unknown drawing space of the statement", C::DrawSpace, text("WALL"), 1, {"854-240"}, {"WALL", "7"}},
-      {"unknown drawing space of a coordinate",
-       C::X1Space,
-       text("pct"),
-       1,
-       {"854-241"},
-       {"pct", "X1SPACE", "7"}},
+      {"unknown drawing space of the statement", C::DrawSpace, text("WALL"), 1, {id(msg::chart::annotation_draw_space_invalid)}, {"WALL", "7"}},
+      {"unknown drawing space of a coordinate", C::X1Space, text("pct"), 1, {id(msg::chart::annotation_coordinate_space_invalid)}, {"pct", "X1SPACE", "7"}},
       {"blank drawing space", C::DrawSpace, text(" "), 1, {}},
       {"size unit", C::HeightUnit, text("pixel"), 0, {}},
       {"image scale", C::ImageScale, text("FITHEIGHT"), 0, {}},
@@ -53,46 +53,34 @@ TEST_F(ColumnCheckTest, EachRuleAcceptsItsValuesAndNamesWhatItRefuses) {
       {"arrow direction", C::Direction, text("BOTH"), 0, {}},
       {"border", C::Border, text("false"), 0, {}},
       {"display", C::Display, text("Outline"), 0, {}},
-      {"weight", C::TextWeight, text("heavy"), 1, {"854-72"}, {"heavy", "TEXTWEIGHT", "7"}},
+      {"weight", C::TextWeight, text("heavy"), 1, {id(msg::chart::annotation_value_invalid)}, {"heavy", "TEXTWEIGHT", "7"}},
       // line patterns
       {"pattern name", C::LinePattern, text("MediumDashShortDash"), 0, {}},
       {"pattern number as text", C::LinePattern, text("12"), 0, {}},
       {"pattern 46 as text", C::LinePattern, text("46"), 0, {}},
-      {"pattern 47 as text", C::LinePattern, text("47"), 1, {"854-72"}, {"47", "LINEPATTERN", "7"}},
-      {"pattern word", C::LinePattern, text("wavy"), 1, {"854-72"}, {"wavy", "LINEPATTERN", "7"}},
-      {"digits and more", C::LinePattern, text("12)x"), 1, {"854-72"}, {"12)x", "LINEPATTERN", "7"}},
+      {"pattern 47 as text", C::LinePattern, text("47"), 1, {id(msg::chart::annotation_value_invalid)}, {"47", "LINEPATTERN", "7"}},
+      {"pattern word", C::LinePattern, text("wavy"), 1, {id(msg::chart::annotation_value_invalid)}, {"wavy", "LINEPATTERN", "7"}},
+      {"digits and more", C::LinePattern, text("12)x"), 1, {id(msg::chart::annotation_value_invalid)}, {"12)x", "LINEPATTERN", "7"}},
       {"pattern fraction", C::LinePattern, number(1.5), 0, {}},
-      {"pattern 0.5", C::LinePattern, number(0.5), 1, {"854-73"}, {"0.5", "7"}},
-      {"pattern 46.5", C::LinePattern, number(46.5), 1, {"854-73"}, {"46.5", "7"}},
+      {"pattern 0.5", C::LinePattern, number(0.5), 1, {id(msg::chart::annotation_line_pattern)}, {"0.5", "7"}},
+      {"pattern 46.5", C::LinePattern, number(46.5), 1, {id(msg::chart::annotation_line_pattern)}, {"46.5", "7"}},
       {"pattern missing", C::LinePattern, number(kMissing), 0, {}},
       // above zero: an option is left out, a size its statement needs keeps the row from being drawn
-      {"width 0", C::Width, number(0), 1, {"854-74"}, {"0", "WIDTH", "7"}},
-      {"width 0 of a rectangle",
-       C::Width,
-       number(0),
-       1,
-       {"854-242"},
-       {"RECTANGLE", "7", "WIDTH", "0"},
-       "RECTANGLE"},
-      {"thickness below 0", C::LineThickness, number(-1), 1, {"854-74"}, {"-1", "LINETHICKNESS", "7"}},
-      {"a number named as the data hold it",
-       C::Height,
-       number(-123456789),
-       1,
-       {"854-242"},
-       {"OVAL", "7", "HEIGHT", "-123456789"},
-       "OVAL"},
+      {"width 0", C::Width, number(0), 1, {id(msg::chart::annotation_not_positive)}, {"0", "WIDTH", "7"}},
+      {"width 0 of a rectangle", C::Width, number(0), 1, {id(msg::chart::annotation_position_not_positive)}, {"RECTANGLE", "7", "WIDTH", "0"}, "RECTANGLE"},
+      {"thickness below 0", C::LineThickness, number(-1), 1, {id(msg::chart::annotation_not_positive)}, {"-1", "LINETHICKNESS", "7"}},
+      {"a number named as the data hold it", C::Height, number(-123456789), 1, {id(msg::chart::annotation_position_not_positive)}, {"OVAL", "7", "HEIGHT", "-123456789"}, "OVAL"},
       {"small size", C::TextSize, number(1e-9), 0, {}},
       {"missing height", C::Height, number(kMissing), 1, {}},
       // zero to one
       {"transparency 1", C::Transparency, number(1), 0, {}},
-      {"transparency 1.01", C::Transparency, number(1.01), 1, {"854-75"}, {"1.01", "TRANSPARENCY", "7"}},
-      {"corner radius below 0", C::CornerRadius, number(-0.1), 1, {"854-75"}, {"-0.1", "CORNERRADIUS", "7"}},
+      {"transparency 1.01", C::Transparency, number(1.01), 1, {id(msg::chart::annotation_not_fraction)}, {"1.01", "TRANSPARENCY", "7"}},
+      {"corner radius below 0", C::CornerRadius, number(-0.1), 1, {id(msg::chart::annotation_not_fraction)}, {"-0.1", "CORNERRADIUS", "7"}},
       {"fill transparency missing", C::FillTransparency, number(kMissing), 0, {}},
       // category offset
       {"offset -0.5", C::DiscreteOffset, number(-0.5), 0, {}},
-      {"offset -0.51", C::DiscreteOffset, number(-0.51), 1, {"854-76"}, {"-0.51", "DISCRETEOFFSET", "7"}},
-      {"offset 0.6", C::DiscreteOffset, number(0.6), 1, {"854-76"}, {"0.6", "DISCRETEOFFSET", "7"}},
+      {"offset -0.51", C::DiscreteOffset, number(-0.51), 1, {id(msg::chart::annotation_not_offset)}, {"-0.51", "DISCRETEOFFSET", "7"}},
+      {"offset 0.6", C::DiscreteOffset, number(0.6), 1, {id(msg::chart::annotation_not_offset)}, {"0.6", "DISCRETEOFFSET", "7"}},
       {"offset missing", C::DiscreteOffset, number(kMissing), 0, {}},
       // colours: any text but a blank may be written; the writer reads it with the colour
       // table, names an unknown one with its row and draws it gray. A number is read as the
@@ -118,42 +106,16 @@ TEST_F(ColumnCheckTest, EachRuleAcceptsItsValuesAndNamesWhatItRefuses) {
       {"a missing number", C::TextColor, number(kMissing), 1, {}},
       // style elements are written bare: one name
       {"style element", C::FillStyleElement, text("GraphData3"), 0, {}},
-      {"style element with a blank",
-       C::LineStyleElement,
-       text("Graph Data"),
-       1,
-       {"854-72"},
-       {"Graph Data", "LINESTYLEELEMENT", "7"}},
-      {"style element with a parenthesis",
-       C::TextStyleElement,
-       text("a)"),
-       1,
-       {"854-72"},
-       {"a)", "TEXTSTYLEELEMENT", "7"}},
+      {"style element with a blank", C::LineStyleElement, text("Graph Data"), 1, {id(msg::chart::annotation_value_invalid)}, {"Graph Data", "LINESTYLEELEMENT", "7"}},
+      {"style element with a parenthesis", C::TextStyleElement, text("a)"), 1, {id(msg::chart::annotation_value_invalid)}, {"a)", "TEXTSTYLEELEMENT", "7"}},
       // links and image files are written in quotes as they stand
       {"link with & and %", C::Url, text("http://x.org/a?b=1&c=%20"), 0, {}},
-      {"link with a quote",
-       C::Url,
-       text("http://x.org/\"a"),
-       1,
-       {"854-160"},
-       {"http://x.org/\"a", "URL", "7"}},
-      {"image with a line break",
-       C::Image,
-       text("a\nb.png"),
-       1,
-       {"854-243"},
-       {"IMAGE", "7", "IMAGE", "a\nb.png"},
-       "IMAGE"},
-      {"image with a tab",
-       C::Image,
-       text("a\tb.png"),
-       1,
-       {"854-243"},
-       {"IMAGE", "7", "IMAGE", "a\tb.png"},
-       "IMAGE"},
+      {"link with a quote", C::Url, text("http://x.org/\"a"), 1, {id(msg::chart::annotation_text_unsafe)}, {"http://x.org/\"a", "URL", "7"}},
+      {"image with a line break", C::Image, text("a\nb.png"), 1, {id(msg::chart::annotation_file_unsafe)}, {"IMAGE", "7", "IMAGE", "a\nb.png"}, "IMAGE"},
+      {"image with a tab", C::Image, text("a\tb.png"), 1, {id(msg::chart::annotation_file_unsafe)}, {"IMAGE", "7", "IMAGE", "a\tb.png"}, "IMAGE"},
       // text that is written quoted and escaped has no rule
       {"font with a quote", C::TextFont, text("Big \"Font\""), 0, {}},
+      // clang-format on
   };
   for (const CheckCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,6 +9,10 @@
 #include "template/components/annotation_writers.h"
 #include "template/text/template_out.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace annotation_test {
 namespace {
 
@@ -27,6 +31,7 @@ using StatementWritersTest = AnnotationTest;
 
 TEST_F(StatementWritersTest, ShapesWritePositionsThenCheckedOptionsInTheirGroups) {
   const WriterCase cases[] = {
+      // clang-format off
       {"the rectangle of the example",
        anno_write_draw_rectangle,
        {{C::X1, number(10)},
@@ -113,14 +118,8 @@ TEST_F(StatementWritersTest, ShapesWritePositionsThenCheckedOptionsInTheirGroups
         {C::X2, number(2)},
         {C::Y2, number(3)}},
        " DrawLine Y1=1 X2=2 Y2=3 X1=\"A\" /;"},
-      {"the numeric X1 wins over the character one",
-       anno_write_draw_line,
-       {{C::X1, number(3)}, {C::XC1, text("A")}, {C::Y1, number(1)}, {C::X2, number(2)}, {C::Y2, number(3)}},
-       " DrawLine X1=3 Y1=1 X2=2 Y2=3 /;"},
-      {"character coordinates are escaped",
-       anno_write_draw_line,
-       {{C::XC1, text("R&D")}, {C::YC1, text("50%")}, {C::XC2, text("say \"x\"")}, {C::YC2, text("b")}},
-       ""},  // expected text built below
+      {"the numeric X1 wins over the character one", anno_write_draw_line, {{C::X1, number(3)}, {C::XC1, text("A")}, {C::Y1, number(1)}, {C::X2, number(2)}, {C::Y2, number(3)}}, " DrawLine X1=3 Y1=1 X2=2 Y2=3 /;"},
+      {"character coordinates are escaped", anno_write_draw_line, {{C::XC1, text("R&D")}, {C::YC1, text("50%")}, {C::XC2, text("say \"x\"")}, {C::YC2, text("b")}}, ""},  // expected text built below
       {"a style element alone has no parentheses",
        anno_write_draw_line,
        {{C::X1, number(0)},
@@ -155,10 +154,7 @@ TEST_F(StatementWritersTest, ShapesWritePositionsThenCheckedOptionsInTheirGroups
         {C::Direction, text("out")}},
        " DrawArrow X1=1 Y1=2 X2=3 Y2=4 / DRAWSPACE=DATAVALUE lineAttrs=( COLOR=red THICKNESS=2)"
        " ARROWHEADSCALE=0.5 ARROWHEADSHAPE=FILLED ARROWHEADDIRECTION=out;"},
-      {"a polygon's transparency without a fill colour stands alone",
-       anno_write_begin_polygon,
-       {{C::X1, number(1)}, {C::Y1, number(2)}, {C::FillTransparency, number(0.5)}},
-       " BeginPolygon X=1 Y=2 / TRANSPARENCY=0.5;"},
+      {"a polygon's transparency without a fill colour stands alone", anno_write_begin_polygon, {{C::X1, number(1)}, {C::Y1, number(2)}, {C::FillTransparency, number(0.5)}}, " BeginPolygon X=1 Y=2 / TRANSPARENCY=0.5;"},
       {"a polygon with fill and outline",
        anno_write_begin_polygon,
        {{C::X1, number(1)},
@@ -178,18 +174,10 @@ TEST_F(StatementWritersTest, ShapesWritePositionsThenCheckedOptionsInTheirGroups
         {C::LineColor, text("blue")},
         {C::DrawSpace, text("DATAVALUE")}},
        " BeginPolyline X=-1 Y=\"Q1\" / lineAttrs=( COLOR=blue) DRAWSPACE=DATAVALUE;"},
-      {"a vertex writes its spaces bare",
-       anno_write_draw_vertex,
-       {{C::X1, number(1)}, {C::Y1, number(2)}, {C::X1Space, text("DATAVALUE")}, {C::LineColor, text("red")}},
-       " Draw X=1 Y=2 / XSPACE=DATAVALUE;"},
-      {"a vertex without options",
-       anno_write_draw_vertex,
-       {{C::X1, number(1)}, {C::Y1, number(2)}},
-       " Draw X=1 Y=2 /;"},
-      {"data values near 2e9 are written exactly",
-       anno_write_draw_vertex,
-       {{C::X1, number(1999999999)}, {C::Y1, number(1960000123.5)}},
-       " Draw X=1999999999 Y=1960000123.5 /;"},
+      {"a vertex writes its spaces bare", anno_write_draw_vertex, {{C::X1, number(1)}, {C::Y1, number(2)}, {C::X1Space, text("DATAVALUE")}, {C::LineColor, text("red")}}, " Draw X=1 Y=2 / XSPACE=DATAVALUE;"},
+      {"a vertex without options", anno_write_draw_vertex, {{C::X1, number(1)}, {C::Y1, number(2)}}, " Draw X=1 Y=2 /;"},
+      {"data values near 2e9 are written exactly", anno_write_draw_vertex, {{C::X1, number(1999999999)}, {C::Y1, number(1960000123.5)}}, " Draw X=1999999999 Y=1960000123.5 /;"},
+      // clang-format on
   };
   for (const WriterCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,13 +221,13 @@ TEST_F(StatementWritersTest, ColoursAreWrittenAsOneWord) {
       // every colour (the hue red, then ";x").
       {"red;x", " lineAttrs=( COLOR=CXFF0000)"},
       // No name of the table, no colour words, no short code: gray, named.
-      {"navy", " lineAttrs=( COLOR=CX808080)", {"854-77"}},
-      {"a:b c", " lineAttrs=( COLOR=CX808080)", {"854-77"}},
+      {"navy", " lineAttrs=( COLOR=CX808080)", {id(msg::chart::data_color_not_recognized)}},
+      {"a:b c", " lineAttrs=( COLOR=CX808080)", {id(msg::chart::data_color_not_recognized)}},
       // A lightness alone names no colour.
-      {"light", " lineAttrs=( COLOR=CX808080)", {"854-77"}},
-      {"8000000", " lineAttrs=( COLOR=CX808080)", {"854-77"}},
+      {"light", " lineAttrs=( COLOR=CX808080)", {id(msg::chart::data_color_not_recognized)}},
+      {"8000000", " lineAttrs=( COLOR=CX808080)", {id(msg::chart::data_color_not_recognized)}},
       // Nothing of an unknown colour reaches the template.
-      {"x:\";y", " lineAttrs=( COLOR=CX808080)", {"854-77"}},
+      {"x:\";y", " lineAttrs=( COLOR=CX808080)", {id(msg::chart::data_color_not_recognized)}},
   };
   for (const ColourCase& c : cases) {
     SCOPED_TRACE(c.colour);
@@ -291,7 +279,7 @@ TEST_F(StatementWritersTest, ColoursReadAsNumbersAreCodesOfEightDigits) {
     if (*c.named == '\0') {
       EXPECT_EQ(messages(), Messages{});
     } else {
-      ASSERT_EQ(messages(), Messages{"854-77"});
+      ASSERT_EQ(messages(), Messages{id(msg::chart::data_color_not_recognized)});
       EXPECT_EQ(message_args(0), (std::vector<std::string>{c.named, "LINECOLOR", "annotation", "1"}));
     }
   }
@@ -305,16 +293,16 @@ TEST_F(StatementWritersTest, RefusedOptionsAreLeftOutAndTheStatementStillWritten
     Messages messages;
   };
   const OptionCase cases[] = {
-      {C::Transparency, number(2), {"854-75"}},
-      {C::DiscreteOffset, number(-0.51), {"854-76"}},
-      {C::LineThickness, number(0), {"854-74"}},
-      {C::LinePattern, number(0.5), {"854-73"}},
-      {C::LinePattern, text("47"), {"854-72"}},
-      {C::Layer, text("top"), {"854-72"}},
-      {C::Layer, number(1), {"854-184"}},
-      {C::LineStyleElement, text("Graph Data1"), {"854-72"}},
-      {C::Url, text("a\"b"), {"854-160"}},
-      {C::Url, text("a\x7f"), {"854-160"}},
+      {C::Transparency, number(2), {id(msg::chart::annotation_not_fraction)}},
+      {C::DiscreteOffset, number(-0.51), {id(msg::chart::annotation_not_offset)}},
+      {C::LineThickness, number(0), {id(msg::chart::annotation_not_positive)}},
+      {C::LinePattern, number(0.5), {id(msg::chart::annotation_line_pattern)}},
+      {C::LinePattern, text("47"), {id(msg::chart::annotation_value_invalid)}},
+      {C::Layer, text("top"), {id(msg::chart::annotation_value_invalid)}},
+      {C::Layer, number(1), {id(msg::chart::annotation_column_numeric)}},
+      {C::LineStyleElement, text("Graph Data1"), {id(msg::chart::annotation_value_invalid)}},
+      {C::Url, text("a\"b"), {id(msg::chart::annotation_text_unsafe)}},
+      {C::Url, text("a\x7f"), {id(msg::chart::annotation_text_unsafe)}},
       // nothing to write, nothing to say
       {C::Transparency, number(kMissing), {}},
       {C::Layer, text(""), {}},
@@ -377,7 +365,7 @@ TEST_F(StatementWritersTest, EveryFunctionNeedsItsColumns) {
         TemplateOut out(written);
         EXPECT_EQ(c.writer(make_row(cells), out).code(), 1) << dropped;
         EXPECT_EQ(written, "");
-        EXPECT_EQ(messages(), Messages{"854-70"});
+        EXPECT_EQ(messages(), Messages{id(msg::chart::annotation_value_missing)});
         const std::string lacking(anno_column_info(c.complete[dropped].first).name);
         EXPECT_EQ(message_args(0), (std::vector<std::string>{c.function, "1", lacking}));
       }
@@ -395,27 +383,13 @@ TEST_F(StatementWritersTest, ARefusedPositionDropsTheRowWithItsOwnMessage) {
     std::vector<std::string> row_left_out;  // the arguments of the row's message
   };
   const PositionCase cases[] = {
+      // clang-format off
       // A value of the wrong type is none, as the driver reads its column as absent.
-      {"character X1",
-       anno_write_draw_line,
-       {{C::X1, text("a")}, {C::Y1, one}, {C::X2, one}, {C::Y2, one}},
-       {"854-70"},
-       {"LINE", "1", "X1"}},
-      {"numeric XC2 without X2",
-       anno_write_draw_arrow,
-       {{C::X1, one}, {C::Y1, one}, {C::Y2, one}, {C::XC2, number(4)}},
-       {"854-70"},
-       {"ARROW", "1", "X2"}},
-      {"width 0",
-       anno_write_draw_rectangle,
-       {{C::X1, one}, {C::Y1, one}, {C::Width, number(0)}, {C::Height, one}},
-       {"854-242"},
-       {"RECTANGLE", "1", "WIDTH", "0"}},
-      {"negative height",
-       anno_write_draw_oval,
-       {{C::X1, one}, {C::Y1, one}, {C::Width, one}, {C::Height, number(-2)}},
-       {"854-242"},
-       {"OVAL", "1", "HEIGHT", "-2"}},
+      {"character X1", anno_write_draw_line, {{C::X1, text("a")}, {C::Y1, one}, {C::X2, one}, {C::Y2, one}}, {id(msg::chart::annotation_value_missing)}, {"LINE", "1", "X1"}},
+      {"numeric XC2 without X2", anno_write_draw_arrow, {{C::X1, one}, {C::Y1, one}, {C::Y2, one}, {C::XC2, number(4)}}, {id(msg::chart::annotation_value_missing)}, {"ARROW", "1", "X2"}},
+      {"width 0", anno_write_draw_rectangle, {{C::X1, one}, {C::Y1, one}, {C::Width, number(0)}, {C::Height, one}}, {id(msg::chart::annotation_position_not_positive)}, {"RECTANGLE", "1", "WIDTH", "0"}},
+      {"negative height", anno_write_draw_oval, {{C::X1, one}, {C::Y1, one}, {C::Width, one}, {C::Height, number(-2)}}, {id(msg::chart::annotation_position_not_positive)}, {"OVAL", "1", "HEIGHT", "-2"}},
+      // clang-format on
   };
   for (const PositionCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -437,9 +411,8 @@ TEST_F(StatementWritersTest, ImagesQuoteTheirFileAsItStands) {
     Messages messages = {};
   };
   const ImageCase cases[] = {
-      {"size and unit",
-       {{C::Image, text("logo.png")}, {C::Width, number(2)}, {C::WidthUnit, text("PIXEL")}},
-       " DrawImage \"logo.png\" / WIDTH=2 SIZEUNIT=PIXEL;"},
+      // clang-format off
+      {"size and unit", {{C::Image, text("logo.png")}, {C::Width, number(2)}, {C::WidthUnit, text("PIXEL")}}, " DrawImage \"logo.png\" / WIDTH=2 SIZEUNIT=PIXEL;"},
       {"every option",
        {{C::Image, text("c:\\img\\50%&more.png")},
         {C::XC1, text("Q&A")},
@@ -463,9 +436,10 @@ TEST_F(StatementWritersTest, ImagesQuoteTheirFileAsItStands) {
         {C::HeightUnit, text("PERCENT")},
         {C::Url, text("i.html")}},
        ""},
-      {"a file with a quote is not drawn", {{C::Image, text("a\"b.png")}}, "", {"854-243"}},
-      {"a blank file is not drawn", {{C::Image, text("")}}, "", {"854-70"}},
-      {"no file", {{C::Width, number(2)}}, "", {"854-70"}},
+      {"a file with a quote is not drawn", {{C::Image, text("a\"b.png")}}, "", {id(msg::chart::annotation_file_unsafe)}},
+      {"a blank file is not drawn", {{C::Image, text("")}}, "", {id(msg::chart::annotation_value_missing)}},
+      {"no file", {{C::Width, number(2)}}, "", {id(msg::chart::annotation_value_missing)}},
+      // clang-format on
   };
   for (const ImageCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,6 +10,10 @@
 #include "template/components/annotation_writers.h"
 #include "template/text/template_out.h"
 
+#include "tests/support/message_id.h"
+
+using vutest::id;
+
 namespace annotation_test {
 namespace {
 
@@ -83,30 +87,16 @@ TEST_F(TextWritersTest, TextBackgroundBorderAndLabelSpecials) {
     const char* expected;
   };
   const TextCase cases[] = {
-      {"a fill colour without transparency draws an opaque background",
-       {{C::Label, text("a")}, {C::FillColor, text("yellow")}},
-       "DrawText  \"a\" / X=1 Y=2 backgroundAttrs=( COLOR=yellow transparency=0);"},
-      {"a fill transparency without a colour is dropped",
-       {{C::Label, text("a")}, {C::FillTransparency, number(0.5)}},
-       "DrawText  \"a\" / X=1 Y=2;"},
-      {"attributes without a style element",
-       {{C::Label, text("a")}, {C::TextColor, text("red")}},
-       "DrawText  TEXTATTRS=( COLOR=red)  \"a\" / X=1 Y=2;"},
-      {"a style element alone",
-       {{C::Label, text("a")}, {C::TextStyleElement, text("GraphValueText")}},
-       "DrawText  TEXTATTRS=GraphValueText \"a\" / X=1 Y=2;"},
-      {"blank font and style element are left out",
-       {{C::Label, text("a")}, {C::TextStyleElement, text("")}, {C::TextFont, text("")}},
-       "DrawText  \"a\" / X=1 Y=2;"},
-      {"in-line functions stay items of their own",
-       {{C::Label, text("R(*ESC*){sup '2'} = 0.9")}},
-       "DrawText  \"R\" {sup '2'} \" = 0.9\" / X=1 Y=2;"},
-      {"the numeric X gives the coordinate",
-       {{C::Label, text("a")}, {C::X1, number(1)}, {C::XC1, text("A")}, {C::YC1, text("B")}},
-       "DrawText  \"a\" / X=1 Y=\"B\";"},
-      {"a border style element alone",
-       {{C::Label, text("a")}, {C::LineStyleElement, text("GraphBorderLines")}},
-       "DrawText  \"a\" / X=1 Y=2 BORDERATTRS=GraphBorderLines;"},
+      // clang-format off
+      {"a fill colour without transparency draws an opaque background", {{C::Label, text("a")}, {C::FillColor, text("yellow")}}, "DrawText  \"a\" / X=1 Y=2 backgroundAttrs=( COLOR=yellow transparency=0);"},
+      {"a fill transparency without a colour is dropped", {{C::Label, text("a")}, {C::FillTransparency, number(0.5)}}, "DrawText  \"a\" / X=1 Y=2;"},
+      {"attributes without a style element", {{C::Label, text("a")}, {C::TextColor, text("red")}}, "DrawText  TEXTATTRS=( COLOR=red)  \"a\" / X=1 Y=2;"},
+      {"a style element alone", {{C::Label, text("a")}, {C::TextStyleElement, text("GraphValueText")}}, "DrawText  TEXTATTRS=GraphValueText \"a\" / X=1 Y=2;"},
+      {"blank font and style element are left out", {{C::Label, text("a")}, {C::TextStyleElement, text("")}, {C::TextFont, text("")}}, "DrawText  \"a\" / X=1 Y=2;"},
+      {"in-line functions stay items of their own", {{C::Label, text("R(*ESC*){sup '2'} = 0.9")}}, "DrawText  \"R\" {sup '2'} \" = 0.9\" / X=1 Y=2;"},
+      {"the numeric X gives the coordinate", {{C::Label, text("a")}, {C::X1, number(1)}, {C::XC1, text("A")}, {C::YC1, text("B")}}, "DrawText  \"a\" / X=1 Y=\"B\";"},
+      {"a border style element alone", {{C::Label, text("a")}, {C::LineStyleElement, text("GraphBorderLines")}}, "DrawText  \"a\" / X=1 Y=2 BORDERATTRS=GraphBorderLines;"},
+      // clang-format on
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -133,25 +123,15 @@ TEST_F(TextWritersTest, TextNeedsATextLabelAndAPosition) {
   };
   const AnnoValue one = number(1);
   const TextCase cases[] = {
-      {"no label", {{C::X1, one}, {C::Y1, one}}, {"854-70"}, {"TEXT", "1", "LABEL"}},
+      // clang-format off
+      {"no label", {{C::X1, one}, {C::Y1, one}}, {id(msg::chart::annotation_value_missing)}, {"TEXT", "1", "LABEL"}},
       // A text starts with a label (a continuation piece may be blank).
-      {"a blank label",
-       {{C::Label, text("")}, {C::X1, one}, {C::Y1, one}},
-       {"854-70"},
-       {"TEXT", "1", "LABEL"}},
-      {"a numeric label",
-       {{C::Label, number(3)}, {C::X1, one}, {C::Y1, one}},
-       {"854-70"},
-       {"TEXT", "1", "LABEL"}},
-      {"no position", {{C::Label, text("a")}}, {"854-70"}, {"TEXT", "1", "X1"}},
-      {"a missing Y",
-       {{C::Label, text("a")}, {C::X1, one}, {C::Y1, number(kMissing)}},
-       {"854-70"},
-       {"TEXT", "1", "Y1"}},
-      {"a blank character Y",
-       {{C::Label, text("a")}, {C::XC1, text("A")}, {C::YC1, text("")}},
-       {"854-70"},
-       {"TEXT", "1", "Y1"}},
+      {"a blank label", {{C::Label, text("")}, {C::X1, one}, {C::Y1, one}}, {id(msg::chart::annotation_value_missing)}, {"TEXT", "1", "LABEL"}},
+      {"a numeric label", {{C::Label, number(3)}, {C::X1, one}, {C::Y1, one}}, {id(msg::chart::annotation_value_missing)}, {"TEXT", "1", "LABEL"}},
+      {"no position", {{C::Label, text("a")}}, {id(msg::chart::annotation_value_missing)}, {"TEXT", "1", "X1"}},
+      {"a missing Y", {{C::Label, text("a")}, {C::X1, one}, {C::Y1, number(kMissing)}}, {id(msg::chart::annotation_value_missing)}, {"TEXT", "1", "Y1"}},
+      {"a blank character Y", {{C::Label, text("a")}, {C::XC1, text("A")}, {C::YC1, text("")}}, {id(msg::chart::annotation_value_missing)}, {"TEXT", "1", "Y1"}},
+      // clang-format on
   };
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -170,7 +150,7 @@ TEST_F(TextWritersTest, TextNeedsATextLabelAndAPosition) {
   EXPECT_EQ(anno_write_text_continuation(make_row({}), host_create_text_context(0), out).code(),
             host::kUserError);
   EXPECT_EQ(piece, "");
-  EXPECT_EQ(messages(), Messages{"854-70"});
+  EXPECT_EQ(messages(), Messages{id(msg::chart::annotation_value_missing)});
   EXPECT_EQ(message_args(0), (std::vector<std::string>{"TEXTCONT", "1", "LABEL"}));
 }
 

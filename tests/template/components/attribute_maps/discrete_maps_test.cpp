@@ -1,7 +1,10 @@
 // Discrete attribute maps: which maps are written, the Value statements and every
 // attribute form, and the section compiling whatever host call fails.
 #include "template/components/attribute_maps.h"
+#include "tests/support/message_id.h"
 #include "tests/template/components/attribute_maps/maps_fixture.h"
+
+using vutest::id;
 
 namespace vutest {
 namespace {
@@ -111,37 +114,15 @@ TEST_F(DiscreteMapTest, TheFirstRowOfAValueGivesItsAttributes) {
     std::vector<Texts> args;  // of each message
   };
   const RepeatCase cases[] = {
-      {"a value twice, another in between",
-       "ID,VALUE,MARKERCOLOR\nA,a,red\nA,b,blue\nA,a,green\n",
-       "Value \"a\" / markerattrs=( color=CXFF0000);Value \"b\" / markerattrs=( color=CX0000FF);",
-       {"854-232"},
-       {{"A", "a", "1", "3"}}},
-      {"three times: each repeat names the first row",
-       "ID,VALUE\nA,a\nA,a\nA,a\n",
-       "Value \"a\" /;",
-       {"854-232", "854-232"},
-       {{"A", "a", "1", "2"}, {"A", "a", "1", "3"}}},
-      {"case tells values apart without NOCASE",
-       "ID,VALUE,NOCASE\nA,a,false\nA,A,false\n",
-       "Value \"a\" /;Value \"A\" /;",
-       {},
-       {}},
-      {"with NOCASE=TRUE it does not",
-       "ID,VALUE,NOCASE\nA,a,true\nA,A,true\n",
-       "Value \"a\" /;",
-       {"854-232"},
-       {{"A", "A", "1", "2"}}},
-      {"_OTHER_ twice",
-       "ID,VALUE\nA,_other_\nA,_OTHER_\n",
-       "Value Other /;",
-       {"854-232"},
-       {{"A", "_OTHER_", "1", "2"}}},
-      {"the missing value twice: named as the map writes it, a blank",
-       "ID,VALUE\nA,\nA,a\nA,\n",
-       "Value \" \" /;Value \"a\" /;",
-       {"854-232"},
-       {{"A", " ", "1", "3"}}},
+      // clang-format off
+      {"a value twice, another in between", "ID,VALUE,MARKERCOLOR\nA,a,red\nA,b,blue\nA,a,green\n", "Value \"a\" / markerattrs=( color=CXFF0000);Value \"b\" / markerattrs=( color=CX0000FF);", {id(msg::chart::dattrmap_value_repeated)}, {{"A", "a", "1", "3"}}},
+      {"three times: each repeat names the first row", "ID,VALUE\nA,a\nA,a\nA,a\n", "Value \"a\" /;", {id(msg::chart::dattrmap_value_repeated), id(msg::chart::dattrmap_value_repeated)}, {{"A", "a", "1", "2"}, {"A", "a", "1", "3"}}},
+      {"case tells values apart without NOCASE", "ID,VALUE,NOCASE\nA,a,false\nA,A,false\n", "Value \"a\" /;Value \"A\" /;", {}, {}},
+      {"with NOCASE=TRUE it does not", "ID,VALUE,NOCASE\nA,a,true\nA,A,true\n", "Value \"a\" /;", {id(msg::chart::dattrmap_value_repeated)}, {{"A", "A", "1", "2"}}},
+      {"_OTHER_ twice", "ID,VALUE\nA,_other_\nA,_OTHER_\n", "Value Other /;", {id(msg::chart::dattrmap_value_repeated)}, {{"A", "_OTHER_", "1", "2"}}},
+      {"the missing value twice: named as the map writes it, a blank", "ID,VALUE\nA,\nA,a\nA,\n", "Value \" \" /;Value \"a\" /;", {id(msg::chart::dattrmap_value_repeated)}, {{"A", " ", "1", "3"}}},
       {"a repeat of another map is no repeat", "ID,VALUE\nA,a\nB,a\n", "Value \"a\" /;", {}, {}},
+      // clang-format on
   };
   for (const RepeatCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -163,7 +144,8 @@ TEST_F(DiscreteMapTest, TheFirstRowOfAValueGivesItsAttributes) {
       "DiscreteAttrVar attrvar=B_N var=N attrmap=\"__ATTRMAP__B\";DiscreteAttrMap name=\"__ATTRMAP__B\" "
       "/;Value \"1\" /;Value \"2\" /;Value \".\" /;" +
           kEnd);
-  ASSERT_EQ(messages(), (Texts{"854-232", "854-232"}));
+  ASSERT_EQ(messages(),
+            (Texts{id(msg::chart::dattrmap_value_repeated), id(msg::chart::dattrmap_value_repeated)}));
   EXPECT_EQ(message_args(0), (Texts{"B", "1", "1", "2"}));
   EXPECT_EQ(message_args(1), (Texts{"B", ".", "4", "5"}));
 }
@@ -185,7 +167,8 @@ TEST_F(DiscreteMapTest, NumbersOfAColourColumnAreCodesOfEightDigits) {
                       "Value \"c\" / markerattrs=( color=CX808080) fillattrs=( color=CX808080);" +
                       kEnd);
   // A number that was written as no such code is named as it reads.
-  ASSERT_EQ(messages(), (Texts{"854-77", "854-77"}));
+  ASSERT_EQ(messages(),
+            (Texts{id(msg::chart::data_color_not_recognized), id(msg::chart::data_color_not_recognized)}));
   EXPECT_EQ(message_args(0), (Texts{"1.5", "MARKERCOLOR", "DATTRMAP", "3"}));
   EXPECT_EQ(message_args(1), (Texts{"-1", "FILLCOLOR", "DATTRMAP", "3"}));
 }
@@ -226,31 +209,16 @@ struct AttributeCase {
 TEST_F(DiscreteMapTest, EveryAttributeForm) {
   refer(state_.discrete_attr_vars, "X", "M_X");
   const AttributeCase cases[] = {
+      // clang-format off
       {"MARKERSTYLEELEMENT", "GraphData1", "", "Value \"a\" / markerattrs=GraphData1;", {}},
-      {"MARKERSTYLEELEMENT,MARKERCOLOR",
-       "GraphData1,red",
-       "",
-       "Value \"a\" / markerattrs=GraphData1( color=CXFF0000);",
-       {}},
+      {"MARKERSTYLEELEMENT,MARKERCOLOR", "GraphData1,red", "", "Value \"a\" / markerattrs=GraphData1( color=CXFF0000);", {}},
       // The second style column wins, also when it is blank.
-      {"MARKERSTYLE,MARKERSTYLEELEMENT,MARKERSYMBOL",
-       "GraphData1,,circle",
-       R"({"variables": {"MARKERSTYLEELEMENT": {"type": "character"}}})",
-       "Value \"a\" / markerattrs=( symbol=circle);",
-       {}},
-      {"MARKERSIZE,MARKERTRANSPARENCY",
-       "7,0.25",
-       "",
-       "Value \"a\" / markerattrs=( size=7 transparency=0.25);",
-       {}},
-      {"MARKERTRANSPARENCY", "1.5", "", "Value \"a\" /;", {"854-111"}},
-      {"FILLTRANSPARENCY", "-0.1", "", "Value \"a\" /;", {"854-111"}},
-      {"FILLTRANSPARENCY",
-       ".",
-       R"({"variables": {"FILLTRANSPARENCY": {"type": "numeric"}}})",
-       "Value \"a\" /;",
-       {"854-111"}},
-      {"MARKERSIZE", "big", "", "Value \"a\" /;", {"854-110"}},
+      {"MARKERSTYLE,MARKERSTYLEELEMENT,MARKERSYMBOL", "GraphData1,,circle", R"({"variables": {"MARKERSTYLEELEMENT": {"type": "character"}}})", "Value \"a\" / markerattrs=( symbol=circle);", {}},
+      {"MARKERSIZE,MARKERTRANSPARENCY", "7,0.25", "", "Value \"a\" / markerattrs=( size=7 transparency=0.25);", {}},
+      {"MARKERTRANSPARENCY", "1.5", "", "Value \"a\" /;", {id(msg::chart::dattrmap_value_not_fraction)}},
+      {"FILLTRANSPARENCY", "-0.1", "", "Value \"a\" /;", {id(msg::chart::dattrmap_value_not_fraction)}},
+      {"FILLTRANSPARENCY", ".", R"({"variables": {"FILLTRANSPARENCY": {"type": "numeric"}}})", "Value \"a\" /;", {id(msg::chart::dattrmap_value_not_fraction)}},
+      {"MARKERSIZE", "big", "", "Value \"a\" /;", {id(msg::chart::dattrmap_column_not_numeric)}},
       // Missing numbers are no sizes, thicknesses or patterns.
       {"MARKERSIZE,LINETHICKNESS,LINEPATTERN",
        ".,.,.",
@@ -261,46 +229,21 @@ TEST_F(DiscreteMapTest, EveryAttributeForm) {
       {"LINEPATTERN", "2.9", "", "Value \"a\" / lineattrs=( pattern=2);", {}},
       {"LINEPATTERN", "-2.9", "", "Value \"a\" / lineattrs=( pattern=-2);", {}},
       {"LINEPATTERN", "dash", "", "Value \"a\" / lineattrs=( pattern=dash);", {}},
-      {"LINESTYLEELEMENT,LINECOLOR,LINETHICKNESS",
-       "GraphFit,blue,2",
-       "",
-       "Value \"a\" / lineattrs=GraphFit( color=CX0000FF thickness=2);",
-       {}},
-      {"FILLSTYLE,FILLCOLOR,FILLTRANSPARENCY",
-       "GraphData2,green,0.5",
-       "",
-       "Value \"a\" / fillattrs=GraphData2( color=CX00FF00 transparency=0.5);",
-       {}},
-      {"TEXTSTYLEELEMENT,TEXTCOLOR",
-       "GraphValueText,green",
-       "",
-       "Value \"a\" / textattrs=GraphValueText( color=CX00FF00);",
-       {}},
-      {"TEXTFAMILY,TEXTSTYLE,TEXTWEIGHT",
-       "\"Ar\"\"ial & Co\",italic,bold",
-       "",
-       "Value \"a\" / textattrs=( family=\"Ar(*ESC*){unicode '0022'x}ial (*ESC*){unicode '0026'x} Co\" "
-       "style=italic weight=bold);",
-       {}},
+      {"LINESTYLEELEMENT,LINECOLOR,LINETHICKNESS", "GraphFit,blue,2", "", "Value \"a\" / lineattrs=GraphFit( color=CX0000FF thickness=2);", {}},
+      {"FILLSTYLE,FILLCOLOR,FILLTRANSPARENCY", "GraphData2,green,0.5", "", "Value \"a\" / fillattrs=GraphData2( color=CX00FF00 transparency=0.5);", {}},
+      {"TEXTSTYLEELEMENT,TEXTCOLOR", "GraphValueText,green", "", "Value \"a\" / textattrs=GraphValueText( color=CX00FF00);", {}},
+      {"TEXTFAMILY,TEXTSTYLE,TEXTWEIGHT", "\"Ar\"\"ial & Co\",italic,bold", "", "Value \"a\" / textattrs=( family=\"Ar(*ESC*){unicode '0022'x}ial (*ESC*){unicode '0026'x} Co\" style=italic weight=bold);", {}},
       // An unknown colour of the data set is named with its column and row, and drawn gray.
-      {"MARKERCOLOR", "notacolour", "", "Value \"a\" / markerattrs=( color=CX808080);", {"854-77"}},
+      {"MARKERCOLOR", "notacolour", "", "Value \"a\" / markerattrs=( color=CX808080);", {id(msg::chart::data_color_not_recognized)}},
       // Values written bare must be single words.
-      {"MARKERSYMBOL", "circle filled", "", "Value \"a\" /;", {"854-170"}},
-      {"MARKERSTYLEELEMENT,MARKERCOLOR",
-       "Graph;Data,red",
-       "",
-       "Value \"a\" / markerattrs=( color=CXFF0000);",
-       {"854-170"}},
-      {"LINEPATTERN", "dash)", "", "Value \"a\" /;", {"854-170"}},
-      {"TEXTSTYLE,TEXTWEIGHT", "italic/x,bold;", "", "Value \"a\" /;", {"854-170", "854-170"}},
-      {"FILLSTYLEELEMENT", "2GraphData", "", "Value \"a\" /;", {"854-170"}},
+      {"MARKERSYMBOL", "circle filled", "", "Value \"a\" /;", {id(msg::chart::attribute_map_value_not_word)}},
+      {"MARKERSTYLEELEMENT,MARKERCOLOR", "Graph;Data,red", "", "Value \"a\" / markerattrs=( color=CXFF0000);", {id(msg::chart::attribute_map_value_not_word)}},
+      {"LINEPATTERN", "dash)", "", "Value \"a\" /;", {id(msg::chart::attribute_map_value_not_word)}},
+      {"TEXTSTYLE,TEXTWEIGHT", "italic/x,bold;", "", "Value \"a\" /;", {id(msg::chart::attribute_map_value_not_word), id(msg::chart::attribute_map_value_not_word)}},
+      {"FILLSTYLEELEMENT", "2GraphData", "", "Value \"a\" /;", {id(msg::chart::attribute_map_value_not_word)}},
       // The groups in their order, whatever the column order.
-      {"TEXTCOLOR,FILLCOLOR,LINECOLOR,MARKERCOLOR",
-       "red,red,red,red",
-       "",
-       "Value \"a\" / markerattrs=( color=CXFF0000) lineattrs=( color=CXFF0000) fillattrs=( color=CXFF0000) "
-       "textattrs=( color=CXFF0000);",
-       {}},
+      {"TEXTCOLOR,FILLCOLOR,LINECOLOR,MARKERCOLOR", "red,red,red,red", "", "Value \"a\" / markerattrs=( color=CXFF0000) lineattrs=( color=CXFF0000) fillattrs=( color=CXFF0000) textattrs=( color=CXFF0000);", {}},
+      // clang-format on
   };
   int n = 0;
   for (const AttributeCase& c : cases) {
@@ -320,7 +263,10 @@ TEST_F(DiscreteMapTest, MessagesNameTheColumnTheValueAndTheRow) {
       open_data("m",
                 "ID,VALUE,markersize,MARKERSYMBOL,FILLTRANSPARENCY\nM,a,big,star burst,0.5\nM,b,small,,2\n"
                 "M,c,,,.\n"));
-  ASSERT_EQ(messages(), (Texts{"854-170", "854-110", "854-110", "854-111", "854-111"}));
+  ASSERT_EQ(messages(),
+            (Texts{id(msg::chart::attribute_map_value_not_word), id(msg::chart::dattrmap_column_not_numeric),
+                   id(msg::chart::dattrmap_column_not_numeric), id(msg::chart::dattrmap_value_not_fraction),
+                   id(msg::chart::dattrmap_value_not_fraction)}));
   EXPECT_EQ(message_args(0), (Texts{"MARKERSYMBOL", "star burst", "DATTRMAP", "1"}));
   EXPECT_EQ(message_args(1), (Texts{"MARKERSIZE", "big", "1"}));
   EXPECT_EQ(message_args(2), (Texts{"MARKERSIZE", "small", "2"}));

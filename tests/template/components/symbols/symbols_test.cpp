@@ -6,7 +6,10 @@
 #include "host/pool.h"
 #include "template/components/symbols.h"
 #include "template/text/template_out.h"
+#include "tests/support/message_id.h"
 #include "tests/template/text/fixture.h"
+
+using vutest::id;
 
 namespace {
 
@@ -104,10 +107,10 @@ TEST_F(SymbolsTest, SymbolImageAndOptions) {
     SymbolStatement refused;
     refused.text(kSymbolSlots.image, path).text(kSymbolSlots.name, "Pic", SlotName);
     EXPECT_EQ(refused.written(), "");
-    ASSERT_EQ(message_ids(), std::vector<std::string>{"854-190"});
-    EXPECT_EQ(host_.messages().front().text,
-              "WARNING: The IMAGE= file name of symbol Pic holds a double quote or a control character; the "
-              "symbol is not defined, and markers that name it are drawn with their default symbol.");
+    ASSERT_EQ(message_ids(), std::vector<std::string>{id(msg::chart::symbol_image_unsafe)});
+    EXPECT_EQ(
+        host_.messages().front().text,
+        "WARNING: The IMAGE= file name of symbol Pic holds a double quote or a control character; the symbol is not defined, and markers that name it are drawn with their default symbol.");
   }
 
   SymbolStatement element;

@@ -362,8 +362,7 @@ inline constexpr std::string_view kLimitsOutOfRangeProblem =
 // A spline's smoothness chosen by cross-validation at the least end of the range the search
 // tries.
 inline constexpr std::string_view kLeastSmoothingNote =
-    "its smoothness, chosen by cross-validation, is the least the search tries; the curve may follow the "
-    "data too closely (give Smooth= to set it)";
+    "its smoothness, chosen by cross-validation, is the least the search tries; the curve may follow the data too closely (give Smooth= to set it)";
 
 inline constexpr int kMostPolynomialDegree = 10;
 
