@@ -63,20 +63,12 @@ std::string data_csv() {
   return csv;
 }
 
-struct Procedure {
-  const char* text;
-  const char* table;  // the template whose tables are published per cell
-  const char* place;  // how the renderer names a cell in its warnings
-};
-constexpr Procedure kProcedures[] = {{"proc vuchart data=d; by c; ", "vuchart", "BY group c="},
-                                     {"proc vumatrix data=d; panelby c; ", "vumatrix", "panel cell c="}};
-
 class DensityBarsTest : public ProgramTest {
  protected:
   DensityBarsTest() { write_file("d.csv", data_csv()); }
 
   // The tables of the cells a and b, in that order.
-  std::vector<json> cell_tables(const Procedure& procedure) const {
+  std::vector<json> cell_tables(const CellProcedure& procedure) const {
     return vu::test::published_tables(out_dir, procedure.table);
   }
 };
@@ -127,7 +119,7 @@ double normal_at(const Figures& f, double x) {
 TEST_F(DensityBarsTest, EqualValuesDrawTheSameInEveryCase) {
   const char* const kOptions[] = {"", " / weight=w", " / weight=wk", " / weight=wm", " / freq=f weight=w"};
   const double kernel_height = 1 / std::sqrt(2 * std::numbers::pi);
-  for (const Procedure& procedure : kProcedures) {
+  for (const CellProcedure& procedure : kCellProcedures) {
     for (const char* variable : {"tenth", "three"}) {
       for (const char* options : kOptions) {
         for (const bool kernel : {false, true}) {
@@ -171,7 +163,7 @@ TEST_F(DensityBarsTest, EqualValuesDrawTheSameInEveryCase) {
 TEST_F(DensityBarsTest, TheWeightsUnitDoesNotChangeTheCurve) {
   const char* const kSteps[] = {"density flipper / weight=", "density flipper / type=kernel weight=",
                                 "histogram flipper / binwidth=5; density flipper / weight="};
-  for (const Procedure& procedure : kProcedures) {
+  for (const CellProcedure& procedure : kCellProcedures) {
     for (const char* step : kSteps) {
       std::vector<std::vector<double>> first;
       for (const char* weight : {"w", "wk", "wm"}) {
@@ -210,7 +202,7 @@ TEST_F(DensityBarsTest, RowsOfWeight0CountInNAndSpanNothing) {
   const std::string w_note = "NOTE: WEIGHT=w adds nothing for the 2 of the 10 rows of weight 0.";
   const std::string v_note = "NOTE: WEIGHT=v adds nothing for the 2 of the 10 rows of weight 0.";
   const double sd = std::sqrt(1.25 * 2.2 / 5);
-  for (const Procedure& procedure : kProcedures) {
+  for (const CellProcedure& procedure : kCellProcedures) {
     const std::string step =
         std::string(procedure.text).replace(std::string(procedure.text).find("data=d"), 6, "data=z");
     const bool panels = std::string(procedure.table) == "vumatrix";
@@ -349,7 +341,7 @@ const StandCase kStandCases[] = {
 };
 
 TEST_F(DensityBarsTest, ADensityStandsOnTheFirstHistogramThatDrawsBars) {
-  for (const Procedure& procedure : kProcedures) {
+  for (const CellProcedure& procedure : kCellProcedures) {
     for (const StandCase& c : kStandCases) {
       SCOPED_TRACE(std::string(procedure.text) + c.statements);
       const StepResult step = run_step(std::string(procedure.text) + c.statements + " run;");

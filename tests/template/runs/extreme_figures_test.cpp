@@ -21,14 +21,6 @@ using json = nlohmann::json;
 
 const double kUnitKernel = 1 / std::sqrt(2 * std::numbers::pi);  // phi(0)
 
-struct Procedure {
-  const char* text;
-  const char* table;  // the template whose tables are published per cell
-  const char* place;  // how the renderer names a cell in its warnings
-};
-constexpr Procedure kProcedures[] = {{"proc vuchart data=d; by c; ", "vuchart", "BY group c="},
-                                     {"proc vumatrix data=d; panelby c; ", "vumatrix", "panel cell c="}};
-
 // Two cells a and b of three rows each: x 10, 10, 20 and y 1, 2, 4, weighing w = 1e308 each
 // (W = 3e308 is no double), with frequencies big = 1e308 and f = 1e300; and columns of one value
 // at every magnitude.
@@ -65,7 +57,7 @@ class ExtremeFiguresTest : public ProgramTest {
   template <typename Check>
   void expect_step(const std::string& statements, const std::vector<std::string>& warnings,
                    const Check& check) {
-    for (const Procedure& procedure : kProcedures) {
+    for (const CellProcedure& procedure : kCellProcedures) {
       SCOPED_TRACE(std::string(procedure.text) + statements);
       const StepResult step = run_step(std::string(procedure.text) + statements + " run;");
       ASSERT_EQ(step.code, 0);

@@ -14,6 +14,17 @@
 
 namespace runs_test {
 
+// The two procedures over the data set d, one graph per value of c: VUCHART's BY groups and
+// VUMATRIX's panel cells.
+struct CellProcedure {
+  const char* text;
+  const char* table;  // the template whose tables are published per cell
+  const char* place;  // how the renderer names a cell in its warnings
+};
+inline constexpr CellProcedure kCellProcedures[] = {
+    {"proc vuchart data=d; by c; ", "vuchart", "BY group c="},
+    {"proc vumatrix data=d; panelby c; ", "vumatrix", "panel cell c="}};
+
 struct StepResult {
   int32_t code = -1;
   std::vector<std::string> problems;  // blocks or objects the step left behind
