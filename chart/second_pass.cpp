@@ -162,7 +162,7 @@ void after_plot_writer(ChartRun& run, const StatementNode* statement) {
   ChartRunState& state = run.state;
   GraphState& graph = run.graph;
   if (graph.flag(opt::mark::count_response)) state.plots.integerResponse = 1;
-  if ((state.kind.summarizedChart != 0 || state.kind.boxPlot != 0) && graph.ordered_axis != 0 &&
+  if ((state.kind.summarizedChart != 0 || state.kind.boxPlot != 0) && graph.ordered_axis != kAxisNone &&
       state.plots.orderedAxisUsed == 0) {
     const bool x2 = tpl::has_flag(statement, opt::plot::flag::x2axis);
     const bool y2 = tpl::has_flag(statement, opt::plot::flag::y2axis);

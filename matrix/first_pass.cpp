@@ -98,13 +98,13 @@ void place_gradient_legend(MatrixRun& run, StatementNode* legend) {
 void axis_statement(MatrixRun& run, const StatementNode* statement, bool column_axis) {
   MatrixRunFlags& flags = run.flags;
   GraphState& graph = run.graph;
-  const int32_t this_axis = column_axis ? kCategoryAxisColumn : kCategoryAxisRow;
+  const CategoryAxis this_axis = column_axis ? kCategoryAxisColumn : kCategoryAxisRow;
   if (tpl::option_given(statement, opt::axis::slot::discreteorder) &&
       !orders_by_response(graph.category_order)) {
     const int32_t order = tpl::option_code(statement, opt::axis::slot::discreteorder);
     if (graph.category_order == 0) {
       graph.category_order = order;
-      graph.ordered_axis = static_cast<uint32_t>(this_axis);
+      graph.ordered_axis = this_axis;
     } else {
       const bool category_axis_kept = (!flags.horizontal && graph.ordered_axis == kCategoryAxisColumn) ||
                                       (flags.horizontal && graph.ordered_axis == kCategoryAxisRow);
@@ -115,7 +115,7 @@ void axis_statement(MatrixRun& run, const StatementNode* statement, bool column_
         host::message<msg::matrix::discrete_order_conflict>(
             std::string_view(graph.ordered_axis == kCategoryAxisColumn ? "COLAXIS" : "ROWAXIS"));
         graph.category_order = order;
-        graph.ordered_axis = static_cast<uint32_t>(this_axis);
+        graph.ordered_axis = this_axis;
       }
     }
   }

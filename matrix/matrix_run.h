@@ -58,10 +58,8 @@ enum Uniscale : int32_t {
   kUniscaleAll = matrix_options::panelby::code::uniscale_all,
 };
 
-// The axis a category order belongs to (GraphState::ordered_axis).
-inline constexpr int32_t kCategoryAxisNone = 0;
-inline constexpr int32_t kCategoryAxisColumn = 1;
-inline constexpr int32_t kCategoryAxisRow = 2;
+// The axis a category order belongs to (GraphState::ordered_axis): none, COLAXIS or ROWAXIS.
+enum CategoryAxis : uint32_t { kCategoryAxisNone, kCategoryAxisColumn, kCategoryAxisRow };
 
 // What the statement passes found out, and the grid that the data preparation chooses.
 struct MatrixRunFlags {

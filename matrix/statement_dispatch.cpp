@@ -169,7 +169,7 @@ host::Status plot(MatrixRun& run, StatementNode* statement, int32_t primary) {
   VU_TRY(run.check(
       matrix_write_plot_statement(*statement, graph, run.section(MatrixSection::plot), primary != 0)));
   if (!marked_before && graph.flag(opt::mark::integer_response)) flags.integer_response = true;
-  if ((flags.box_present || flags.summarised_present) && graph.ordered_axis != 0 &&
+  if ((flags.box_present || flags.summarised_present) && graph.ordered_axis != kCategoryAxisNone &&
       !flags.category_confirmed) {
     if ((!flags.horizontal && graph.ordered_axis == kCategoryAxisColumn) ||
         (flags.horizontal && graph.ordered_axis == kCategoryAxisRow))

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "chart_options.h"
 #include "template/plot/plot_codes.h"
@@ -21,16 +22,14 @@ struct ChartPlotContext : PlotWriteContext {
   bool summary_pending = false;
   bool summary_has_response = false;
   SummaryEntry summary;
-  static constexpr int32_t kNoStatLabelPosition = 0;
-  int32_t stat_label_position = kNoStatLabelPosition;  // DATALABELPOS= as it holds
-  bool data_label_variable = false;                    // a chart with DATALABEL names a DATALABEL= variable
-  bool inner_margin_open = false;                      // a BLOCK opened an inner margin before its statement
+  std::optional<int32_t> stat_label_position;  // DATALABELPOS= as it holds, when given or forced
+  bool data_label_variable = false;            // a chart with DATALABEL names a DATALABEL= variable
+  bool inner_margin_open = false;              // a BLOCK opened an inner margin before its statement
 
   // Labels away from the data (any position given but DATA) are shown by axis tables after
   // the statement, not by the plot.
   bool stat_labels_in_tables() const {
-    return stat_label_position != kNoStatLabelPosition &&
-           stat_label_position != chart_options::plot::code::datalabelpos_data;
+    return stat_label_position && *stat_label_position != chart_options::plot::code::datalabelpos_data;
   }
 };
 

@@ -229,7 +229,7 @@ host::Status write_stat_label_tables(ChartPlotContext& context) {
   TemplateOut& out = context.out;
 
   TableFrame frame;
-  const TablePlacement& placement = placement_of(context.stat_label_position);
+  const TablePlacement& placement = placement_of(*context.stat_label_position);
   frame.placement = &placement;
   const bool across = placement.across;
   frame.axis = across ? "axistable x=" : "axistable y=";

@@ -1,5 +1,7 @@
 // Data label positions, segment labels and label bundles; error bars, justification and
 // curve labels.
+#include <optional>
+
 #include "chart/plot_options/option_groups.h"
 #include "chart/plot_writer.h"
 #include "chart_options.h"
@@ -24,7 +26,7 @@ TEST_F(LabelsTest, StatisticLabelPositionOfCharts) {
     const char* what;
     const char* keyword;
     StatementFill fill;
-    int32_t position;
+    std::optional<int32_t> position;
     bool moved;  // (854, 66)
   };
   const Case cases[] = {
@@ -70,7 +72,7 @@ TEST_F(LabelsTest, StatisticLabelPositionOfCharts) {
          s.number(slot::limits, 1).number(slot::datalabelpos, 1);
        },
        1, false},
-      {"no limits, no position", "VBAR", category_roles, 0, false},
+      {"no limits, no position", "VBAR", category_roles, std::nullopt, false},
       {"line chart position", "VLINE",
        [](TestStatement& s) {
          category_roles(s);
