@@ -284,11 +284,9 @@ void PlotContext::warn_beyond_range(const std::string& in_group, std::optional<s
   for (std::string_view role : {"freq", "weight"})
     if (const std::optional<size_t> column = reader_.numeric_column(role))
       by += (by.empty() ? "" : " and ") + upper(role) + "=" + table_.columns[*column].variable();
-  const std::string subject = names_.subject(statement_), place = reading_place_suffix();
   const std::string name = variable ? table_.columns[*variable].variable() : std::string();
-  if (first_time_in_step("beyond\n" + std::to_string(tmpl_.serial) + "\n" + subject + "\n" + place + "\n" +
-                         in_group + "\n" + name))
-    issue(kMessageWeightsBeyondRange, {subject, place, in_group, name, by});
+  issue_once(tmpl_.serial, kMessageWeightsBeyondRange,
+             {names_.subject(statement_), reading_place_suffix(), in_group, name, by});
 }
 
 std::string PlotContext::no_values_reason(std::initializer_list<Needed> needed,

@@ -12,6 +12,7 @@
 
 #include "compiler/template_compiler.h"
 #include "core/host.h"
+#include "data/format.h"
 #include "render/arguments.h"
 #include "render/axis_checks.h"
 #include "render/render_internal.h"
@@ -243,7 +244,7 @@ class Checker {
     const Entry* ignore_case = map_statement.find("ignoreCase");
     const bool no_case = ignore_case != nullptr && same_word(ignore_case->value.text, "true");
     auto key = [&](std::string_view text) {
-      text = without_blanks(text);
+      text = trim_blanks(text);
       return no_case ? upper(text) : std::string(text);
     };
     std::set<std::string> listed;
@@ -272,22 +273,15 @@ class Checker {
       if (!first) continue;
       const std::string formatted = formatted_cell(table_.columns[*c], table_.cell(r, *c));
       if (listed.count(key(formatted)) != 0) return;
-      const bool missing =
-          text ? without_blanks(table_.text(r, *c)).empty() : std::isnan(table_.number(r, *c));
+      const bool missing = text ? trim_blanks(table_.text(r, *c)).empty() : std::isnan(table_.number(r, *c));
       if (!example || (example_missing && !missing)) {
-        example = std::string(without_blanks(formatted));
+        example = std::string(trim_blanks(formatted));
         example_missing = missing;
       }
     }
     issue(kMessageMapValuesUnused,
           {map_subject(attribute_variable, variable, map), place_, shown_list_values(shown),
            table_.columns[*c].variable(), "\"" + example.value_or("") + "\""});
-  }
-
-  static std::string_view without_blanks(std::string_view text) {
-    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    return text;
   }
 
   // The attribute map as the program names it. A procedure names the map of its DATTRMAP
