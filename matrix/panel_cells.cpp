@@ -85,13 +85,7 @@ class CellCounter {
   }
 
   static bool is_missing(const unsigned char* row, const PanelSlot& slot) {
-    if (!slot.numeric) {
-      const auto* text = reinterpret_cast<const char*>(row + slot.offset);
-      return std::all_of(text, text + slot.length, [](char c) { return c == ' '; });
-    }
-    double value = 0;
-    std::memcpy(&value, row + slot.offset, sizeof value);
-    return is_missing_value(value);
+    return summary::is_missing_class_cell(row, slot.offset, slot.length, slot.numeric);
   }
   bool holds_missing(const unsigned char* row) const {
     return std::any_of(slots_.begin(), slots_.end(),

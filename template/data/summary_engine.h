@@ -2,7 +2,9 @@
 // percent totals pass make them, and the small rules both passes share.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -78,6 +80,18 @@ ClassOrder category_class_order(int32_t category_order);
 ClassOrder group_class_order(int32_t group_order, int32_t category_order);
 
 inline int64_t round_up8(int64_t n) { return (n + 7) / 8 * 8; }
+
+// Whether the class value at `offset` of a summary row is missing: a number's missing value, or
+// a text of `length` blanks.
+inline bool is_missing_class_cell(const unsigned char* row, int64_t offset, int32_t length, bool numeric) {
+  if (numeric) {
+    double value = 0;
+    std::memcpy(&value, row + offset, sizeof value);
+    return is_missing_value(value);
+  }
+  const auto* text = reinterpret_cast<const char*>(row + offset);
+  return std::all_of(text, text + length, [](char c) { return c == ' '; });
+}
 
 // A summary object with the input, FREQ and WEIGHT set; released with the handle.
 class Engine {

@@ -103,9 +103,7 @@ struct ClassColumn {
 };
 
 inline bool is_missing_class_value(const unsigned char* row, const ClassColumn& column) {
-  if (column.numeric) return is_missing_value(cell(row, column.offset));
-  const auto* text = reinterpret_cast<const char*>(row + column.offset);
-  return std::all_of(text, text + column.length, [](char c) { return c == ' '; });
+  return summary::is_missing_class_cell(row, column.offset, column.length, column.numeric);
 }
 
 // A column of the summary table and where its value lives.
