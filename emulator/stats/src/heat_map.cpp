@@ -30,7 +30,7 @@ double edge_at_or_below(double position) {
   return std::fabs(position - edge) <= bins::kEdgeSlack ? edge : std::floor(position);
 }
 
-BinSpec axis_bins(const BinRequest& request, double observations, double lo, double hi, double resolution) {
+BinSpec axis_bins(const BinRequest& request, double values, double lo, double hi) {
   if (request.width && *request.width > 0 && !request.start && !request.count) {
     // Edges on the width's multiples, from the one at or below the smallest value to the one
     // above the largest: a value on an edge opens the bin above it.
@@ -43,7 +43,7 @@ BinSpec axis_bins(const BinRequest& request, double observations, double lo, dou
     bins.count = above >= 1 && above < 9.0e18 ? static_cast<std::int64_t>(above) : 0;
     return bins;
   }
-  return bins::derive(request, observations, lo, hi, 0, resolution);
+  return bins::derive(request, automatic_bins(values, lo, hi), lo, hi, 0);
 }
 
 // One axis's bins: laid by the request, or on a discrete axis one bin per distinct value (its
@@ -67,18 +67,11 @@ struct Axis {
 
 // `working` is the caller's one copy of an axis's values, reused from axis to axis.
 Axis lay_axis(const BinRequest& request, bool discrete, std::span<const double> values,
-              const std::vector<std::size_t>& rows, double observations, double lo, double hi,
+              const std::vector<std::size_t>& rows, double counted, double lo, double hi,
               std::vector<double>& working) {
   Axis axis;
   if (!discrete) {
-    const auto each = [&](const auto& visit) {
-      for (std::size_t i : rows)
-        if (!visit(values[i])) return;
-    };
-    const double resolution = bins::automatic_width(request)
-                                  ? bins::binding_resolution(each, rows.size(), observations, lo, hi)
-                                  : 0;
-    axis.bins = axis_bins(request, observations, lo, hi, resolution);
+    axis.bins = axis_bins(request, counted, lo, hi);
     return axis;
   }
   working.clear();
@@ -88,7 +81,7 @@ Axis lay_axis(const BinRequest& request, bool discrete, std::span<const double> 
   axis.distinct = working;
   axis.bins.count = static_cast<std::int64_t>(axis.distinct.size());
   axis.bins.start = axis.distinct.front();
-  axis.bins.width = axis.distinct.size() > 1 ? resolution : automatic_bins(observations, lo, lo).width;
+  axis.bins.width = axis.distinct.size() > 1 ? resolution : automatic_bins(counted, lo, lo).width;
   return axis;
 }
 
@@ -97,6 +90,16 @@ bool usable(const BinSpec& bins) {
 }
 
 }  // namespace
+
+double value_resolution(std::vector<double>& values) {
+  std::sort(values.begin(), values.end());
+  double least = 0;
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    const double gap = values[i] - values[i - 1];
+    if (gap > 0 && (least == 0 || gap < least)) least = gap;
+  }
+  return least;
+}
 
 std::optional<CellStatistic> cell_statistic(std::string_view word) {
   constexpr std::array<std::pair<std::string_view, CellStatistic>, 5> kWords = {
@@ -117,11 +120,11 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y,
   if (!responded && (map.statistic == CellStatistic::Sum || map.statistic == CellStatistic::Mean))
     map.statistic = CellStatistic::Frequency;
 
-  // The rows used: x and y present, kept by the weights. All count in N; the axes' ranges and
-  // distinct values, and the cells, are those of the rows that weigh (README.md, "Rows of
-  // weight 0").
+  // The rows used: x and y present, kept by the weights. Each counts once among the values the
+  // automatic bins count; the axes' ranges and distinct values, and the cells, are those of the
+  // rows that weigh (README.md, "Rows of weight 0").
   std::vector<std::size_t> rows;
-  double observations = 0, total = 0;
+  double counted = 0, total = 0;
   double x_lo = 0, x_hi = 0, y_lo = 0, y_hi = 0;
   const WeightScale scale = weight_scale(weights, std::min(x.size(), y.size()));
   bool kept = false;
@@ -129,7 +132,7 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y,
     double f = 1, w = 1;
     if (is_missing(x[i]) || is_missing(y[i]) || !weights.of_row(i, f, w)) continue;
     kept = true;
-    observations += f;
+    counted += 1;
     if (!(f * w > 0)) continue;
     if (rows.empty()) {
       x_lo = x_hi = x[i];
@@ -151,8 +154,8 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y,
 
   std::vector<double> working;
   working.reserve(rows.size());
-  const Axis x_axis = lay_axis(request.x, request.discrete_x, x, rows, observations, x_lo, x_hi, working);
-  const Axis y_axis = lay_axis(request.y, request.discrete_y, y, rows, observations, y_lo, y_hi, working);
+  const Axis x_axis = lay_axis(request.x, request.discrete_x, x, rows, counted, x_lo, x_hi, working);
+  const Axis y_axis = lay_axis(request.y, request.discrete_y, y, rows, counted, y_lo, y_hi, working);
   map.x_bins = x_axis.bins;
   map.y_bins = y_axis.bins;
   if (!usable(map.x_bins) || !usable(map.y_bins)) {

@@ -33,9 +33,8 @@ double snap_down(double value, double eps) {
   return below + 2 * eps >= value + eps ? below : value;
 }
 
-// The same for a width, which stays above 0: the rule's width for a huge observation count
-// (frequencies of 1e23 and more) lies below eps and keeps its value, so that the values'
-// resolution holds it as it holds the width of a smaller count.
+// The same for a width, which stays above 0: the rule's width for a huge observation count lies
+// below eps and keeps its value.
 double snap_width(double width, double eps) {
   const double snapped = snap_down(width, eps);
   return snapped > 0 ? snapped : width;
@@ -43,28 +42,11 @@ double snap_width(double width, double eps) {
 
 }  // namespace
 
-namespace {
-
-// The smallest nice width (a step times a power of ten) at or above `least`; a width that
-// rounding puts a hair below it counts as reaching it.
-double nice_width_reaching(double least) {
-  const double power = std::pow(10.0, std::floor(std::log10(least)));
-  for (double step : kNiceSteps)
-    if (step * power >= least * (1 - bins::kResolutionSlack)) return step * power;
-  return 10 * power;
-}
-
-// The rule's steps up to its width, before the resolution holds it: the range, its padding d,
-// the slack eps of its roundings and the width; none when the rule lays one bin.
-struct RuleSteps {
-  double lo, hi, d, eps, width;
-};
-
-std::optional<RuleSteps> rule_steps(double observation_count, double a, double b) {
+BinSpec automatic_bins(double observation_count, double a, double b) {
   const double lo = std::min(a, b);
   const double hi = std::max(a, b);
   if (!(observation_count > 0) || !(hi - lo > (std::fabs(lo) + std::fabs(hi)) * kFlatRange))
-    return std::nullopt;
+    return single_bin(lo);
 
   const double c = std::cbrt(2 * observation_count);
   // Fewer than one observation would give one bin and divide by zero below.
@@ -74,7 +56,7 @@ std::optional<RuleSteps> rule_steps(double observation_count, double a, double b
   const double m = range / (2 * k) - d;
   const double w = (range - 2 * m) / (k - 1);
   const double eps = std::min(d, kIntegralSlack);
-  if (!(w > 0) || !std::isfinite(w)) return std::nullopt;
+  if (!(w > 0) || !std::isfinite(w)) return single_bin(lo);
 
   double o = w;
   while (o > 10) o /= 10;
@@ -83,46 +65,14 @@ std::optional<RuleSteps> rule_steps(double observation_count, double a, double b
   for (double step : kNiceSteps) {
     if (step <= o + 0.0001) t = step;
   }
-  return RuleSteps{lo, hi, d, eps, snap_width(w * t / o, eps)};
-}
-
-}  // namespace
-
-double value_resolution(std::vector<double>& values) {
-  std::sort(values.begin(), values.end());
-  double least = 0;
-  for (std::size_t i = 1; i < values.size(); ++i) {
-    const double gap = values[i] - values[i - 1];
-    if (gap > 0 && (least == 0 || gap < least)) least = gap;
-  }
-  return least;
-}
-
-double binding_resolution(std::span<const double> values, double observation_count, double lo, double hi) {
-  return bins::binding_resolution(
-      [&](const auto& visit) {
-        for (const double x : values)
-          if (!visit(x)) return;
-      },
-      values.size(), observation_count, lo, hi);
-}
-
-BinSpec automatic_bins(double observation_count, double a, double b, double resolution) {
-  const std::optional<RuleSteps> rule = rule_steps(observation_count, a, b);
-  if (!rule) return single_bin(std::min(a, b));
-  const auto [lo, hi, d, eps, provisional] = *rule;
-  double width = provisional;
-  // Many observations of few distinct values (large frequencies) would ask for bins narrower
-  // than the values' spacing, most of them empty: no bin is narrower than the resolution.
-  if (bins::holds(resolution, width)) width = nice_width_reaching(resolution);
+  const double width = snap_width(w * t / o, eps);
 
   const double h = width / 2;
-  const double aligned = std::floor((lo + d + h) / h) * h;
-  double start = snap_down(aligned, eps);
+  double start = snap_down(std::floor((lo + d + h) / h) * h, eps);
   const double cc = std::ceil((hi + d - h) / h);
   const double half_widths = std::floor((d - start + cc * h) / h);
   // Values so large or so close together that the arithmetic above overflows or runs out of
-  // precision have no bins of this rule; the caller scales them first.
+  // precision have no bins of this rule (the caller then lays others).
   if (!(width > 0) || !std::isfinite(start) || !(half_widths >= 0 && half_widths < 4.0e18))
     return single_bin(lo);
   const auto dd = static_cast<std::int64_t>(half_widths);
@@ -151,21 +101,14 @@ struct Counted {
   int exponent = 0;
   WeightScale scale{};
 
-  // Visits (x, f, g) in turn until visit returns false, g = f*w scaled.
+  // Visits (x, f, g) in turn, g = f*w scaled.
   template <typename Visit>
-  void each_while(const Visit& visit) const {
+  void each(const Visit& visit) const {
     for (std::size_t i = 0; i < values.size(); ++i) {
       double f = 1, w = 1;
       if (is_missing(values[i]) || !weights.of_row(i, f, w)) continue;
-      if (!visit(std::ldexp(values[i], exponent), f, scale.of(f, w))) return;
+      visit(std::ldexp(values[i], exponent), f, scale.of(f, w));
     }
-  }
-  template <typename Visit>
-  void each(const Visit& visit) const {
-    each_while([&](double x, double f, double g) {
-      visit(x, f, g);
-      return true;
-    });
   }
 };
 
@@ -219,24 +162,18 @@ std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bin
 
 namespace bins {
 
-bool automatic_width(const BinRequest& request) { return !request.width && !request.count; }
-
-double rule_width(double observations, double lo, double hi) {
-  const std::optional<RuleSteps> rule = rule_steps(observations, lo, hi);
-  return rule ? rule->width : 0;
-}
-
-BinSpec derive(const BinRequest& request, double observations, double lo, double hi, int scale,
-               double resolution) {
+BinSpec derive(const BinRequest& request, const BinSpec& automatic, double lo, double hi, int scale) {
   // One distinct value fills one bar whatever count is asked for: its bins are derived as if
   // none were (a plot's bins shared by its groups excepted).
   const bool one_value = lo == hi && !request.shared;
   const bool counted = request.count && !one_value;
   const std::int64_t count = counted ? *request.count : 0;
   const bool upper = request.boundary == BinBoundary::Upper;
-  const BinSpec automatic = automatic_bins(observations, lo, hi, resolution);
   const std::optional<double> width =
       request.width && *request.width > 0 ? std::optional(std::ldexp(*request.width, scale)) : std::nullopt;
+  // The rule's bins as it gives them: their count is given, and values on their outer edges lie in
+  // the outer bars.
+  if (!request.start && !width && count == 0) return automatic;
   BinSpec bins;
   if (width) {
     bins.width = *width;
@@ -258,18 +195,8 @@ BinSpec derive(const BinRequest& request, double observations, double lo, double
     bins.start = request.start ? std::ldexp(*request.start, scale) : lo + bins.width / 2;
     return bins;
   }
-  if (!request.start && !request.width) {
-    // The rule's bins, which reach past the largest value; under BOUNDARY=UPPER a smallest value
-    // on their first edge lies in a bin below them.
-    bins = automatic;
-    if (upper && bins::on_edge((lo - (bins.start - bins.width / 2)) / bins.width, 0)) {
-      bins.start -= bins.width;
-      bins.count += 1;
-    }
-    return bins;
-  }
-  // The smallest value's bin, the value on its lower edge (under BOUNDARY=UPPER its upper), or
-  // the bins from the given start.
+  // A count derived from a width. The smallest value's bin, the value on its lower edge (under
+  // BOUNDARY=UPPER its upper), or the bins from the given start.
   if (request.start)
     bins.start = std::ldexp(*request.start, scale);
   else
@@ -296,28 +223,26 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
                             const BinRequest& request, HistogramScale scale) {
   Histogram result;
   Counted used{values, weights, 0, weight_scale(weights, values.size())};
-  std::size_t count = 0;
-  // N counts every row; the range, the distinct values and the bins' hold are those of the rows
+  // N counts every row as often as its frequency says; the automatic bins count the values, each
+  // row once, the rows of weight 0 among them; the range and the bins' hold are those of the rows
   // that weigh (README.md, "Rows of weight 0").
-  double largest = 0, frequency_total = 0, weighing_total = 0;
+  double largest = 0, frequency_total = 0, weighing_total = 0, counted_values = 0;
+  bool weighs = false;
   used.each([&](double x, double f, double g) {
     result.total += g;
     frequency_total += f;
+    counted_values += 1;
     if (!(g > 0)) return;
     weighing_total += f;
     largest = std::max(largest, std::fabs(x));
-    ++count;
+    weighs = true;
   });
-  if (count == 0) {
+  if (!weighs) {
     if (frequency_total > 0) result.problem = std::string(kAllOfWeight0);
     result.observations = frequency_total;
     return result;
   }
 
-  // Values near the ends of the double range are binned scaled by a power of two, where
-  // the bin arithmetic neither overflows nor loses the values' precision.
-  const int exponent = range_scale_exponent(largest);
-  used.exponent = exponent;
   double lo = std::numeric_limits<double>::max();
   double hi = std::numeric_limits<double>::lowest();
   used.each([&](double x, double, double g) {
@@ -325,29 +250,40 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
     lo = std::min(lo, x);
     hi = std::max(hi, x);
   });
-  // The automatic bins count observations: rows as often as their frequencies say, and are
-  // held to the values' resolution (when the width is the rule's).
-  const double observations = frequency_total;
-  double resolution = 0;
-  if (bins::automatic_width(request)) {
-    resolution = bins::binding_resolution(
-        [&](const auto& visit) {
-          used.each_while([&](double x, double, double g) { return !(g > 0) || visit(x); });
-        },
-        count, observations, lo, hi);
-  }
-  std::optional<std::string> problem =
-      place_in_bins(used, bins::derive(request, observations, lo, hi, exponent, resolution), exponent,
-                    request.most_bins, request.boundary, weighing_total, result);
-  // Automatic bins whose rounded edges reach past what a double holds (values near the
-  // largest number or the smallest steps of the subnormal range) give way to the same
-  // number of bins laid evenly over the values' range.
+  // The rule takes the values in their own units, as the procedures' copy of it does, so that
+  // they draw the same bins, and values of any size get the bins of their ordinary peers.
+  const BinSpec own = automatic_bins(counted_values, lo, hi);
   const bool automatic = !request.count && !request.start && !request.width;
-  if (problem && automatic) {
-    BinRequest even = request;
-    even.count = automatic_bins(observations, lo, hi, resolution).count;
-    problem = place_in_bins(used, bins::derive(even, observations, lo, hi, exponent, resolution), exponent,
-                            request.most_bins, request.boundary, weighing_total, result);
+  std::optional<std::string> problem;
+  if (automatic)
+    problem = place_in_bins(used, own, 0, request.most_bins, request.boundary, weighing_total, result);
+  // Values near the ends of the double range are otherwise binned scaled by a power of two, where
+  // the bin arithmetic neither overflows nor loses the values' precision.
+  if (!automatic || problem) {
+    const int exponent = range_scale_exponent(largest);
+    used.exponent = exponent;
+    const double scaled_lo = std::ldexp(lo, exponent), scaled_hi = std::ldexp(hi, exponent);
+    const auto place = [&](const BinRequest& asked, const BinSpec& rule) {
+      return place_in_bins(used, bins::derive(asked, rule, scaled_lo, scaled_hi, exponent), exponent,
+                           request.most_bins, request.boundary, weighing_total, result);
+    };
+    if (!automatic) {
+      // What the request leaves to the rule (a width beside a start) is the rule's in the values'
+      // own units.
+      problem = place(request, {own.count, std::ldexp(own.start, exponent), std::ldexp(own.width, exponent)});
+    } else {
+      // Where the rule's bins do not hold the values (a range past the largest double, or the
+      // rule's roundings among subnormal numbers), it takes them scaled; then, where its rounded
+      // edges still reach past what a double holds, the same number of bins is laid evenly over
+      // the values' range.
+      const BinSpec scaled = automatic_bins(counted_values, scaled_lo, scaled_hi);
+      problem = place(request, scaled);
+      if (problem) {
+        BinRequest even = request;
+        even.count = scaled.count;
+        problem = place(even, scaled);
+      }
+    }
   }
   if (!problem && !(result.total > 0)) problem = std::string(kAllOfWeight0);
   if (problem) {

@@ -150,24 +150,32 @@ TEST_F(ComputedPlotsTest, ADensityStandsOnTheBarsOfItsOwnHistogram) {
   }
 }
 
-// Large frequencies of few distinct values: the automatic bins are no narrower than the values'
-// gap, so ages 5 apart and years 10 apart get a cell, and a bar, centred on each.
-TEST_F(ComputedPlotsTest, LargeFrequenciesGetNoBinNarrowerThanTheValuesGap) {
+// Large frequencies of few distinct values: the automatic bins are the rule's over the 570 rows,
+// whatever their frequencies. Ages 0 to 90: 11 provisional bins of 8.2, rounded to 8, midpoints
+// from 4; 21 half widths to 88 leave 4 below and 2 above, so the start moves down to 0: 12 bins,
+// edges -4, 4, ..., 92, 20 and 60 on edges in the bin above. Years 1850 to 1990: 11 of 12.7,
+// rounded to 12, midpoints from 1854 (the multiple of 6 above 1850), 22 half widths to 1986: 12
+// bins, edges 1848, 1860, ..., 1992, 1860, 1920 and 1980 on edges in the bin above.
+TEST_F(ComputedPlotsTest, LargeFrequenciesGetTheRulesBinsOverTheRows) {
   write_file("population.csv", scales::population_csv());
-  const auto own = [](double v) { return v; };
+  const auto age_bin = [](double age) { return std::floor((age + 4) / 8) * 8; };
+  const auto year_bin = [](double year) { return 1854 + std::floor((year - 1848) / 12) * 12; };
   scales::expect_cells(
       scales::cells_of(drawn("heatmap x=age y=year / freq=people", "population"), "BIN2D_HEATMAP"),
-      scales::population_cells(own, own));
+      scales::population_cells(age_bin, year_bin));
   const vutest::PublishedTable bars = drawn("histogram age / freq=people scale=count", "population");
   const std::vector<double> people = scales::people_by_age();
   ASSERT_EQ(people.size(), 19u);
+  std::vector<double> per_bin(12, 0);
+  for (size_t a = 0; a < people.size(); ++a)
+    per_bin[static_cast<size_t>(age_bin(5.0 * static_cast<double>(a)) / 8)] += people[a];
   for (size_t k = 0; k < bars.rows.size(); ++k) {
-    if (k >= people.size()) {
+    if (k >= per_bin.size()) {
       EXPECT_TRUE(bars.is_null(k, "BIN_Histogram1__X")) << k;
       continue;
     }
-    EXPECT_EQ(bars.number(k, "BIN_Histogram1__X"), 5.0 * static_cast<double>(k));
-    EXPECT_EQ(bars.number(k, "BIN_Histogram1__COUNT"), people[k]);
+    EXPECT_EQ(bars.number(k, "BIN_Histogram1__X"), 8.0 * static_cast<double>(k));
+    EXPECT_EQ(bars.number(k, "BIN_Histogram1__COUNT"), per_bin[k]);
   }
 }
 

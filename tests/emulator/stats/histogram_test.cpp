@@ -44,31 +44,84 @@ INSTANTIATE_TEST_SUITE_P(
                       BinCase{0.5, 0, 10, 3, 0, 5}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
-// No automatic bin is narrower than the values' resolution (the smallest gap between distinct
-// values): the rule's nice width (1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10 times a power of ten)
-// that reaches it, laid by the rule's steps. Ages 0 ... 90 by 5 with millions of people: bins of
-// 5 centred on the ages (the odd count of half widths, 35, moves the start from 2.5 to 0); a gap
-// of 0.7 takes 0.8 (21 half widths: the start 0.4 moves to 0, 12 bins); a rule's width already
-// wider keeps it; a decimal gap that rounding puts a hair below 0.1 takes 0.1.
-TEST(Histogram, AutomaticBinsAreNoNarrowerThanTheValuesResolution) {
+// The automatic bins are the host's rule over the count of values, each row once whatever its
+// frequency, the rows of weight 0 among them, from the smallest to the largest value that
+// weighs; values on their outer edges lie in the outer bars under either boundary. Worked by
+// hand: 8 values over 1 to 8 give 3 provisional bins of 2.33, rounded to 2, midpoints from 2
+// (edges 1, 3, 5, 7, 9); 5 values over 1 to 5 give 3 of 1.33, rounded to 1.2, midpoints from
+// 1.2 (edges 0.6, 1.8, 3, 4.2, 5.4), where 4 values would give 3 bins of 2 from 1 (edges 0 to 6);
+// 1461 values over 0 to 55.9 give 15 of 3.73, rounded to 3, midpoints from 1.5 (the multiple of
+// 1.5 above 0): 36 half widths to 55.5, 19 bins, edges 0 to 57, with 0 on the first edge.
+TEST(Histogram, AutomaticBinsAreTheRuleOverTheValuesCounted) {
+  using B = emu::BinBoundary;
   struct Case {
-    double n, a, b, resolution;
-    std::int64_t count;
-    double start, width;
+    const char* what;
+    std::vector<double> values, frequencies, weights;
+    B boundary;
+    std::vector<double> midpoints, counts;
   };
+  const std::vector<double> one_to_eight = {1, 2, 3, 4, 5, 6, 7, 8};
+  const std::vector<double> one_to_five = {1, 2, 3, 4, 5};
+  const std::vector<double> eighths = {2, 4, 6, 8}, fifths = {1.2, 2.4, 3.6, 4.8};
+  std::vector<double> rain(1459, 0.0);
+  rain.push_back(5.1);
+  rain.push_back(55.9);
+  std::vector<double> rain_bars(19, 0);
+  rain_bars[0] = 1459;  // (0, 3] under upper, [0, 3) under lower
+  rain_bars[1] = 1;     // 5.1 in [3, 6)
+  rain_bars[18] = 1;    // 55.9 in [54, 57)
+  std::vector<double> rain_midpoints;
+  for (int i = 0; i < 19; ++i) rain_midpoints.push_back(1.5 + 3 * i);
   const Case cases[] = {
-      {3e9, 0, 90, 5, 19, 0, 5},         {3e9, 1850, 1990, 10, 15, 1850, 10},
-      {1000, 0, 9, 1, 10, 0, 1},         {1000, 0, 9, 0.7, 12, 0, 0.8},
-      {100, 0, 10, 0.1, 7, 0.75, 1.5},   {700, 0.1, 0.7, 0.3 - 0.2, 7, 0.1, 0.1},
-      {700, 0.1, 0.7, 0, 13, 0.1, 0.05},
+      // clang-format off
+      {"eight values", one_to_eight, {}, {}, B::Lower, eighths, {2, 2, 2, 2}},
+      {"eight values of frequencies 1 to 8", one_to_eight, one_to_eight, {}, B::Lower, eighths, {3, 7, 11, 15}},
+      // 3 lies on the edge 3: the bin above under lower, below under upper.
+      {"five values of frequencies 1 to 5", one_to_five, one_to_five, {}, B::Lower, fifths, {1, 2, 7, 5}},
+      {"five values of frequencies 1 to 5, upper", one_to_five, one_to_five, {}, B::Upper, fifths, {1, 5, 4, 5}},
+      // The row of weight 0 is one of the 5 values, and adds nothing.
+      {"five values, one of weight 0", one_to_five, {}, {1, 1, 0, 1, 1}, B::Lower, fifths, {1, 1, 1, 1}},
+      {"rain, upper", rain, {}, {}, B::Upper, rain_midpoints, rain_bars},
+      {"rain", rain, {}, {}, B::Lower, rain_midpoints, rain_bars},
+      // clang-format on
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(std::vector<double>{c.n, c.a, c.b, c.resolution}));
-    const emu::BinSpec bins = emu::automatic_bins(c.n, c.a, c.b, c.resolution);
-    EXPECT_EQ(bins.count, c.count);
-    EXPECT_NEAR(bins.start, c.start, 1e-12);
-    EXPECT_NEAR(bins.width, c.width, 1e-15 * c.width);
+    SCOPED_TRACE(c.what);
+    emu::BinRequest request;
+    request.boundary = c.boundary;
+    const emu::Histogram h =
+        emu::compute_histogram(c.values, {c.frequencies, c.weights}, request, emu::HistogramScale::Count);
+    EXPECT_EQ(h.problem, "");
+    ASSERT_EQ(h.midpoints.size(), c.midpoints.size());
+    for (size_t i = 0; i < c.midpoints.size(); ++i) EXPECT_NEAR(h.midpoints[i], c.midpoints[i], 1e-12) << i;
+    EXPECT_EQ(h.counts, c.counts);
   }
+}
+
+// Values of any size get the bins of the same values of ordinary size, scaled: 10 values over
+// 0 to 9.9 give 3 provisional bins of 3.3, rounded to 3, midpoints from 1.5; 5 half widths to 9
+// leave 1.5 below and 0.9 above, so the start moves down to 0: 4 bins, edges -1.5 to 10.5;
+// times 1e300 or 1e-300, 3e300 or 3e-300 wide from 0, the same values in each bar. The values
+// are written in decimal at each size, as a data set holds them.
+TEST(Histogram, AutomaticBinsOfAnySizeAreTheOrdinaryBinsScaled) {
+  const char* const digits[] = {"0", "1.2", "2.5", "3.3", "4.1", "5.0", "6.2", "7.7", "8.4", "9.9"};
+  for (const char* exponent : {"", "e300", "e-300", "e200", "e-200", "e-290"}) {
+    SCOPED_TRACE(exponent);
+    std::vector<double> values;
+    for (const char* d : digits) values.push_back(std::stod(std::string(d) + exponent));
+    const double unit = std::stod(std::string("1") + exponent);
+    const emu::Histogram h = emu::compute_histogram(values, {}, {}, emu::HistogramScale::Count);
+    EXPECT_EQ(h.problem, "");
+    EXPECT_EQ(h.counts, (std::vector<double>{2, 3, 2, 3}));
+    ASSERT_EQ(h.midpoints.size(), 4u);
+    for (size_t i = 0; i < 4; ++i)
+      EXPECT_NEAR(h.midpoints[i] / unit, 3.0 * static_cast<double>(i), 1e-13) << i;
+    EXPECT_NEAR(h.bins.width / unit, 3, 1e-13);
+  }
+}
+
+// A discrete heat-map axis is as wide as the smallest gap between its distinct values.
+TEST(Histogram, TheResolutionIsTheSmallestGapBetweenDistinctValues) {
   struct Gap {
     std::vector<double> values;
     double resolution;
@@ -78,111 +131,6 @@ TEST(Histogram, AutomaticBinsAreNoNarrowerThanTheValuesResolution) {
     std::vector<double> working = g.values;
     EXPECT_EQ(emu::value_resolution(working), g.resolution) << ::testing::PrintToString(g.values);
   }
-  // The histogram holds its automatic bins to its values' gap, whatever their frequencies; bins
-  // it is given are never held.
-  const std::vector<double> ages = {0, 45, 90, 5, 30};
-  const std::vector<double> millions(5, 1e6);
-  const emu::Histogram h = emu::compute_histogram(ages, {millions, {}}, {}, emu::HistogramScale::Count);
-  EXPECT_EQ(h.bins.width, 5);
-  EXPECT_EQ(h.bins.count, 19);
-  const emu::Histogram given = emu::compute_histogram(ages, {millions, {}}, {std::nullopt, std::nullopt, 0.5},
-                                                      emu::HistogramScale::Count);
-  EXPECT_EQ(given.bins.width, 0.5);
-  // From 0.25 (0 on the first lower edge) to [90, 90.5), which holds 90.
-  EXPECT_EQ(given.bins.count, 181);
-}
-
-// The resolution's cap is decided in one pass (binding_resolution) to exactly the bins that
-// the plain rule gives: every value sorted and the smallest positive gap between neighbours,
-// written out here. Each case's values are rows (repeated `copies` times, which puts more rows
-// than buckets so that the pass runs) with frequencies `frequency` each; `held` says whether the
-// resolution holds the rule's width. The rule's width w for 800 rows over [0, 100] is 8 (k = 12
-// provisional bins, 100 / 11 less the padding, 8.33, rounded down to a nice 8): a gap of
-// 8 (1 + d) holds it when d is beyond the slack 1e-9. The pair starts at 48 = 6w, the lower edge
-// of a bucket (a gap below 8 shares it), or at 50, in its middle.
-TEST(Histogram, TheResolutionsCapIsDecidedAsTheSortOfEveryValueDecidesIt) {
-  struct Case {
-    std::string what;
-    std::vector<double> values;
-    bool held;
-    double copies = 1, frequency = 1;
-  };
-  std::vector<Case> cases;
-  for (const double first : {48.0, 50.0})
-    for (const double d : {-1e-3, -1e-15, 0.0, 1e-15, 5e-10, 9.99e-10, 1e-9, 1.001e-9, 2e-9, 1e-6, 1e-3})
-      cases.push_back({"gap 8 (1 + " + ::testing::PrintToString(d) + ")",
-                       {0, first, first + 8 * (1 + d), 100},
-                       d > 1e-9,
-                       200});
-  const std::vector<double> tenths = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
-  std::vector<double> ages, continuous;
-  for (int age = 0; age <= 90; age += 5) ages.push_back(age);
-  for (int i = 0; i < 5000; ++i) continuous.push_back(std::fmod(i * 0.6180339887498949, 1) * 1000 - 300);
-  const std::vector<Case> more = {
-      // Decimal gaps a rounding away from 0.1 (0.3 - 0.2 is 0.09999999999999998): 700 rows ask
-      // for 0.05, 7000 for 0.02, held to 0.1.
-      {"tenths", tenths, true, 100},
-      {"tenths, more rows", tenths, true, 1000},
-      {"tenths, frequencies", tenths, true, 1, 100},
-      // One distinct value: the rule's single bin, which no resolution changes.
-      {"one value", {5}, false, 10},
-      {"one value, frequencies", {-2.5}, false, 1, 1e6},
-      // Two values 1 apart: the rule's 0.5 (two observations) or narrower, held to 1.
-      {"two values", {1, 2}, true},
-      {"two values, rows", {1, 2}, true, 50},
-      {"two values, frequencies", {1, 2}, true, 1, 1e9},
-      // 1200 rows over 18: the rule's 1.2 held to the gap 1.5.
-      {"negative values", {-7, -3.5, -2, 11}, true, 300},
-      // 19 ages 5 apart with millions of people each: more buckets than rows (the rows sorted),
-      // and more rows than buckets (the buckets).
-      {"ages, people", ages, true, 1, 3e6},
-      {"ages, rows of people", ages, true, 100, 1000},
-      // Gaps far below the rule's width: the pass stops at the first bucket that holds two.
-      {"continuous", continuous, false},
-      {"continuous, frequencies", continuous, false, 1, 1e4},
-  };
-  cases.insert(cases.end(), more.begin(), more.end());
-  for (const Case& c : cases) {
-    std::vector<double> values, frequencies;
-    for (double copy = 0; copy < c.copies; ++copy)
-      for (const double v : c.values) {
-        values.push_back(v);
-        frequencies.push_back(c.frequency);
-      }
-    SCOPED_TRACE(c.what + " " + ::testing::PrintToString(c.values));
-    const double n = static_cast<double>(values.size()) * c.frequency;
-    const auto [lo, hi] = std::minmax_element(values.begin(), values.end());
-    std::vector<double> sorted = values;
-    std::sort(sorted.begin(), sorted.end());
-    double least = 0;
-    for (size_t i = 1; i < sorted.size(); ++i)
-      if (const double gap = sorted[i] - sorted[i - 1]; gap > 0 && (least == 0 || gap < least)) least = gap;
-    const emu::BinSpec want = emu::automatic_bins(n, *lo, *hi, least);
-    EXPECT_EQ(want.width != emu::automatic_bins(n, *lo, *hi).width, c.held);
-    const emu::BinSpec got = emu::automatic_bins(n, *lo, *hi, emu::binding_resolution(values, n, *lo, *hi));
-    EXPECT_EQ(got.count, want.count);
-    EXPECT_EQ(got.start, want.start);
-    EXPECT_EQ(got.width, want.width);
-    // The histogram and both axes of a heat map take the same bins.
-    const emu::RowWeights weights{
-        c.frequency == 1 ? std::span<const double>() : std::span<const double>(frequencies), {}};
-    const emu::Histogram h = emu::compute_histogram(values, weights, {}, emu::HistogramScale::Count);
-    EXPECT_EQ(h.problem, "");
-    EXPECT_EQ(h.bins.count, want.count);
-    EXPECT_EQ(h.bins.start, want.start);
-    EXPECT_EQ(h.bins.width, want.width);
-    const emu::HeatMap map = emu::compute_heat_map(values, values, {}, weights, {});
-    EXPECT_EQ(map.x_bins.count, want.count);
-    EXPECT_EQ(map.x_bins.start, want.start);
-    EXPECT_EQ(map.y_bins.width, want.width);
-  }
-  // 19 ages with 3 million people each: 19 bins of 5 centred on the ages.
-  const double people = 19 * 3e6;
-  const emu::BinSpec census =
-      emu::automatic_bins(people, 0, 90, emu::binding_resolution(ages, people, 0, 90));
-  EXPECT_EQ(census.count, 19);
-  EXPECT_EQ(census.start, 0);
-  EXPECT_EQ(census.width, 5);
 }
 
 // Values of one distinct value fill one bar whatever NBINS= says: the count is derived as when
@@ -249,9 +197,10 @@ TEST(Histogram, GivenBinsCountValuesWithTheTopEdgeInTheLastBin) {
   for (double height : h.heights) EXPECT_NEAR(height, 100.0 / 3, 1e-12);
 }
 
-// A value on an edge lies in the bar BOUNDARY= gives it: lower [a, b), upper (a, b]. Bins that
-// are derived reach past the values by that rule; only an end that the options fix (a given
-// count's top, a given start's bottom) holds a value on its outer edge in the outer bar. A cell's
+// A value on an edge lies in the bar BOUNDARY= gives it: lower [a, b), upper (a, b]. Bins whose
+// count a width derives reach past the values by that rule; an end that the options or the
+// automatic rule fix (a given count's top, a given start's bottom, both ends of the rule's bins)
+// holds a value on its outer edge in the outer bar. A cell's
 // one value lies in the bar that the layout gives it among other values: the layout a graph
 // shares gives all three options, whose count one value does not use.
 TEST(Histogram, AValueOnAnEdgeLiesInTheBarItsBoundaryGivesIt) {
@@ -304,10 +253,10 @@ TEST(Histogram, AValueOnAnEdgeLiesInTheBarItsBoundaryGivesIt) {
       // edge, 9 on the sixth).
       {"a start and a width", {1, 9}, request(none, 0, 2, B::Lower), {0, 2, 4, 6, 8, 10}, {0, 1, 0, 0, 0, 1}},
       {"a start and a width, upper", {1, 9}, request(none, 0, 2, B::Upper), {0, 2, 4, 6, 8}, {1, 0, 0, 0, 1}},
-      // The rule's bins pad the largest value; under upper the smallest, 0 on the first edge, gets
-      // a bin below them.
+      // The rule's bins are drawn as it gives them: its padding keeps the largest value below the
+      // top edge, and under upper the smallest, 0 on the first edge, lies in the first bar, (0, 1.5].
       {"automatic", ramp, {}, {0.75, 2.25, 3.75, 5.25, 6.75, 8.25, 9.75}, {15, 15, 15, 15, 15, 15, 10}},
-      {"automatic, upper", ramp, request(none, none, none, B::Upper), {-0.75, 0.75, 2.25, 3.75, 5.25, 6.75, 8.25, 9.75}, {1, 14, 15, 15, 15, 15, 15, 10}},
+      {"automatic, upper", ramp, request(none, none, none, B::Upper), {0.75, 2.25, 3.75, 5.25, 6.75, 8.25, 9.75}, {15, 15, 15, 15, 15, 15, 10}},
       // clang-format on
   };
   for (const Case& c : cases) {
@@ -320,21 +269,20 @@ TEST(Histogram, AValueOnAnEdgeLiesInTheBarItsBoundaryGivesIt) {
   }
 }
 
-// Frequencies of any size give the bins that large frequencies give: eight values 1 to 8 with the
-// same frequency each are held to their resolution, 8 bins of 1 centred on the values, where
-// the rule's own width for 8e23 observations and more (3e-8) is below the slack of its rounding
-// to whole numbers.
+// Frequencies of any size give the bins of the values without them: eight values 1 to 8 with the
+// same frequency each get the rule's 4 bins of 2 for 8 values, two values a bar.
 TEST(Histogram, FrequenciesOfAnySizeGiveTheSameBins) {
   const std::vector<double> values = {1, 2, 3, 4, 5, 6, 7, 8};
-  for (const double frequency : {1e6, 1e22, 1e23, 1e24, 1e100, 1e300}) {
+  for (const double frequency : {1.0, 100.0, 1e6, 1e22, 1e23, 1e24, 1e100, 1e300}) {
     SCOPED_TRACE(frequency);
     const std::vector<double> frequencies(values.size(), frequency);
     const emu::Histogram h =
         emu::compute_histogram(values, {frequencies, {}}, {}, emu::HistogramScale::Count);
     EXPECT_EQ(h.problem, "");
-    EXPECT_EQ(h.midpoints, values);
-    EXPECT_EQ(h.counts, frequencies);
-    EXPECT_EQ(h.bins.width, 1);
+    EXPECT_EQ(h.midpoints, (std::vector<double>{2, 4, 6, 8}));
+    EXPECT_EQ(h.counts, std::vector<double>(4, 2 * frequency));
+    EXPECT_EQ(h.bins.width, 2);
+    EXPECT_DOUBLE_EQ(h.observations, 8 * frequency);
   }
 }
 
@@ -407,7 +355,8 @@ TEST(Histogram, CountsAddUpToTheValuesOrThereIsNoHistogram) {
       // Subnormal values: the arithmetic of the rule lost them, or asked for a negative count.
       {{1e-320, 2e-320, 3e-320, 4e-320, 5e-320}, {}, nullptr},
       {{step, 2 * step, 3 * step, 4 * step, 5 * step}, {}, nullptr},
-      // Two values one step apart: a bin centred on each, none narrower than their gap.
+      // Two values one step apart: half the rule's width rounds to 0 among subnormal numbers, so
+      // it gives its single bin, 1 wide from 0, which holds both.
       {{0, step}, {}, nullptr},
       // Three bins between them cannot be told apart.
       {{0, step}, {3, std::nullopt, std::nullopt}, "its bins cannot be represented as numbers"},

@@ -154,10 +154,11 @@ TEST(HistogramOptions, BoundaryFrequenciesAndDecimalEdges) {
   EXPECT_FALSE(emu::bin_boundary("middle").has_value());
 }
 
-// Automatic bins count observations: ten values of frequency 2 are binned as 20 values; with
-// frequency 100 (1000 values) the rule's 13 provisional bins would be narrower than the values'
-// gap of 1, and the bins are one wide instead.
-TEST(HistogramOptions, AutomaticBinsCountFrequencies) {
+// Automatic bins count the values, each row once whatever its frequency: ten values 0 to 9 get
+// the rule's bins for 10 values, with frequencies 2 or 100 as without (3 provisional bins of
+// 3.4, rounded to 3, midpoints from 1.5; 7 half widths to 9 leave 1.5 below and 1 above, so the
+// start moves down to 0: 4 bins, edges -1.5 to 10.5). N still counts the frequencies.
+TEST(HistogramOptions, AutomaticBinsCountValues) {
   std::vector<double> values, twos, hundreds;
   for (int i = 0; i < 10; ++i) {
     values.push_back(i);
@@ -166,18 +167,17 @@ TEST(HistogramOptions, AutomaticBinsCountFrequencies) {
   }
   const emu::Histogram rows = emu::compute_histogram(values, {}, {}, emu::HistogramScale::Count);
   const emu::Histogram doubled = emu::compute_histogram(values, {twos, {}}, {}, emu::HistogramScale::Count);
-  // 2 * 20 has the cube root 3.4: 4 provisional bins, 9 / 4 wide, a width of 2; 2 * 10 gives 3,
-  // 3 wide.
-  const emu::BinSpec twenty = emu::automatic_bins(20, 0, 9);
-  EXPECT_EQ(doubled.bins.count, twenty.count);
-  EXPECT_EQ(doubled.bins.width, 2);
-  EXPECT_EQ(rows.bins.width, 3);
-  EXPECT_EQ(doubled.observations, 20);
   const emu::Histogram repeated =
       emu::compute_histogram(values, {hundreds, {}}, {}, emu::HistogramScale::Count);
-  EXPECT_EQ(repeated.bins.width, 1);
-  EXPECT_EQ(repeated.bins.count, 10);
-  EXPECT_EQ(repeated.bins.start, 0);
+  for (const emu::Histogram* h : {&rows, &doubled, &repeated}) {
+    EXPECT_EQ(h->bins.count, 4);
+    EXPECT_EQ(h->bins.start, 0);
+    EXPECT_EQ(h->bins.width, 3);
+  }
+  EXPECT_EQ(rows.counts, (std::vector<double>{2, 3, 3, 2}));
+  EXPECT_EQ(doubled.counts, (std::vector<double>{4, 6, 6, 4}));
+  EXPECT_EQ(repeated.counts, (std::vector<double>{200, 300, 300, 200}));
+  EXPECT_EQ(doubled.observations, 20);
   EXPECT_EQ(repeated.observations, 1000);
   // Weights of 1 change nothing.
   const emu::Histogram ones =
@@ -447,15 +447,17 @@ TEST(HeatMapOptions, DecimalEdgesAutomaticBinsAndLimits) {
                      {0.55, 1.5, 1},
                      {0.65, 1.5, 1},
                      {0.75, 1.5, 1}});
-  // Automatic bins count the frequencies, as a histogram's do, and are no narrower than the
-  // values' gap: 700 observations would ask for 13 bins, 7 of 0.1 centred on the values hold them.
+  // Automatic bins count the values, each row once, as a histogram's do: 7 values over 0.1 to
+  // 0.7 give 3 provisional bins of 0.2, midpoints from 0.2; 5 half widths to 0.6 leave 0.1 below
+  // and 0 above, so the start moves down to 0.1: 4 bins, edges 0, 0.2, 0.4, 0.6, 0.8, the values
+  // on edges in the bin above. Frequencies of 100 change the cells' counts only.
   const std::vector<double> hundreds(7, 100.0);
   const emu::HeatMap automatic = emu::compute_heat_map(x, x, {}, {hundreds, {}}, {});
-  EXPECT_EQ(emu::automatic_bins(700, 0.1, 0.7).count, 13);
-  EXPECT_EQ(automatic.x_bins.count, 7);
+  EXPECT_EQ(automatic.x_bins.count, 4);
   EXPECT_NEAR(automatic.x_bins.start, 0.1, 1e-15);
-  EXPECT_NEAR(automatic.x_bins.width, 0.1, 1e-15);
+  EXPECT_NEAR(automatic.x_bins.width, 0.2, 1e-15);
   EXPECT_EQ(automatic.y_bins.count, automatic.x_bins.count);
+  expect_cells(automatic, {{0.1, 0.1, 100}, {0.3, 0.3, 200}, {0.5, 0.5, 200}, {0.7, 0.7, 200}});
   // Cells past the renderer's limit, and bins that leave values out, give no cells and the reason.
   emu::HeatMapRequest many;
   many.x.count = 2000;

@@ -54,7 +54,8 @@ TEST(RowsOfWeight0, CountInNAndAddNothing) {
 
 // A histogram's bins cover the values that weigh, for N counting every row: a width of 1 from
 // half a width above 3 reaches past 5, on an edge, in three bins (not 38 up to 40); the automatic bins are
-// the rule's over 3 to 5 for 5 observations; bins that leave out only the row of weight 0 hold every value.
+// the rule's over 3 to 5 for the 5 values, the row of weight 0 among them; bins that leave out only the row
+// of weight 0 hold every value.
 TEST(RowsOfWeight0, HistogramBinsSpanTheValuesThatWeigh) {
   const emu::RowWeights weights{{}, kV};
   emu::BinRequest width;
@@ -68,10 +69,12 @@ TEST(RowsOfWeight0, HistogramBinsSpanTheValuesThatWeigh) {
   EXPECT_EQ(given.observations, 5);
   const emu::Histogram automatic = emu::compute_histogram(kY, weights, {}, emu::HistogramScale::Count);
   ASSERT_EQ(automatic.problem, "");
-  const emu::BinSpec rule = emu::automatic_bins(5, 3, 5, 0.5);
-  EXPECT_EQ(automatic.bins.count, rule.count);
-  EXPECT_EQ(automatic.bins.start, rule.start);
-  EXPECT_EQ(automatic.bins.width, rule.width);
+  // The rule over 3 to 5 for the 5 values: 3 provisional bins of 0.67, rounded to 0.6, midpoints
+  // from 3.3 (the multiple of 0.3 above 3); 5 half widths to 4.8 leave 0.3 below and 0.2 above,
+  // so the start moves down to 3: 4 bins.
+  EXPECT_EQ(automatic.bins.count, 4);
+  EXPECT_NEAR(automatic.bins.start, 3, 1e-15);
+  EXPECT_NEAR(automatic.bins.width, 0.6, 1e-15);
   // Bins given by all three options that end below 40 hold what weighs.
   const emu::Histogram three = emu::compute_histogram(kY, weights, {2, 3.5, 1}, emu::HistogramScale::Count);
   ASSERT_EQ(three.problem, "");

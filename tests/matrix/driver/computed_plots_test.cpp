@@ -155,10 +155,12 @@ TEST_F(ComputedPlotsTest, ADensityStandsOnTheBarsOfItsOwnHistogramInEachCell) {
   }
 }
 
-// Large frequencies of few distinct values: the automatic cells are no narrower than the
-// values' gap (ages 5 apart, years 10 apart), and the cells drawn in the bin sizes read back
-// from them lie on those sizes' multiples. The histogram's bins are no more than the 19 ages.
-TEST_F(ComputedPlotsTest, LargeFrequenciesGetNoBinNarrowerThanTheValuesGap) {
+// Large frequencies of few distinct values: the automatic cells are the rule's over the 570
+// rows, whatever their frequencies (ages in bins of 8 from 0, edges -4, 4, ..., 92; years in bins
+// of 12 from 1854, edges 1848, 1860, ..., 1992; a value on an edge in the bin above), and the
+// cells drawn in the bin sizes read back from them lie on those sizes' multiples. The histogram
+// shares the same rule's layout, 12 bins of 8 from 0.
+TEST_F(ComputedPlotsTest, LargeFrequenciesGetTheRulesBinsOverTheRows) {
   write_file("population.csv", scales::population_csv());
   const emu::StepOutcome outcome =
       run("proc vumatrix data=population; panelby p; heatmap x=age y=year / freq=people; run;");
@@ -166,28 +168,32 @@ TEST_F(ComputedPlotsTest, LargeFrequenciesGetNoBinNarrowerThanTheValuesGap) {
   EXPECT_EQ(module_messages(), Messages{});
   const std::vector<vutest::PublishedTable> cells = cell_tables();
   ASSERT_EQ(cells.size(), 2u);
-  const auto own = [](double v) { return v; };
-  scales::expect_cells(scales::cells_of(cells.front(), "BIN2D_HEATMAP"), scales::population_cells(own, own));
+  const auto age_bin = [](double age) { return std::floor((age + 4) / 8) * 8; };
+  scales::expect_cells(scales::cells_of(cells.front(), "BIN2D_HEATMAP"),
+                       scales::population_cells(
+                           age_bin, [](double year) { return 1854 + std::floor((year - 1848) / 12) * 12; }));
   scales::expect_cells(scales::cells_of(cells.back(), "BIN2D_HEATMAP"),
-                       scales::population_cells([](double age) { return std::floor(age / 5) * 5 + 2.5; },
-                                                [](double year) { return std::floor(year / 10) * 10 + 5; }));
+                       scales::population_cells([](double age) { return std::floor(age / 8) * 8 + 4; },
+                                                [](double year) { return std::floor(year / 12) * 12 + 6; }));
 
   ASSERT_EQ(run("proc vumatrix data=population; panelby p; histogram age / freq=people scale=count; run;")
                 .return_code,
             0);
   EXPECT_EQ(module_messages(), Messages{});
+  const std::vector<double> people = scales::people_by_age();
+  ASSERT_EQ(people.size(), 19u);
+  std::vector<double> per_bin(12, 0);
+  for (size_t a = 0; a < people.size(); ++a)
+    per_bin[static_cast<size_t>(age_bin(5.0 * static_cast<double>(a)) / 8)] += people[a];
   for (const vutest::PublishedTable& bars : cell_tables()) {
-    std::vector<double> midpoints;
-    double counted = 0;
+    std::vector<double> midpoints, counts;
     for (size_t k = 0; k < bars.rows.size(); ++k) {
       if (bars.is_null(k, "BIN_Histogram1__X")) continue;
       midpoints.push_back(bars.number(k, "BIN_Histogram1__X"));
-      counted += bars.number(k, "BIN_Histogram1__COUNT");
+      counts.push_back(bars.number(k, "BIN_Histogram1__COUNT"));
     }
-    ASSERT_GE(midpoints.size(), 2u);
-    EXPECT_LE(midpoints.size(), 19u);
-    EXPECT_GE(midpoints[1] - midpoints[0], 5);
-    EXPECT_EQ(counted, scales::people_total());
+    EXPECT_EQ(midpoints, (std::vector<double>{0, 8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88}));
+    EXPECT_EQ(counts, per_bin);
   }
 }
 

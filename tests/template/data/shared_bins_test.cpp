@@ -122,9 +122,27 @@ const SharedCase kCases[] = {
     {"a start whose count and width follow", {ask(1, 8, 8, kNone, 1.0)}, HistogramLayout{5, 1, 2}, false},
     {"a start whose count and width follow, upper", {upper(ask(1, 8, 8, kNone, 1.0))}, HistogramLayout{4, 1, 2}, false},
     // 100 values over 0 to 10: the rule's 7 bins of 1.5 from 0.75 have 0 on their first edge,
-    // which under UPPER belongs to a bin below them.
-    {"the automatic layout, upper", {upper(ask(0, 10, 100))}, HistogramLayout{8, -0.75, 1.5}, true},
-    {"the joined automatic layout, one of them upper", {ask(2, 10, 100), upper(of_variable(2, ask(0, 9, 100)))}, HistogramLayout{8, -0.75, 1.5}, true},
+    // which lies in the first bar, (0, 1.5], under UPPER too: the rule's bins are written as it
+    // gives them.
+    {"the automatic layout, upper", {upper(ask(0, 10, 100))}, HistogramLayout{7, 0.75, 1.5}, true},
+    {"the joined automatic layout, one of them upper", {ask(2, 10, 100), upper(of_variable(2, ask(0, 9, 100)))}, HistogramLayout{7, 0.75, 1.5}, true},
+    // q's width of 4 over 0 to 11 lays 3 bins from 2 (edges 0 to 12); the joined automatic layout
+    // of k, 10 values over 0 to 12, is 4 bins of 4 from 0, not q's start. k's 12 lies on the top
+    // edge of q's bins, which the width derives: under LOWER it passes it, and the layout has a
+    // bin more, edges 0 to 16. Under UPPER k's 0 on the first edge passes it: a bin more below,
+    // edges -4 to 12, and 12 closes the last bin.
+    {"a width's layout reaches past a value on its top edge", {ask(0, 12, 10), of_variable(2, ask(0, 11, 10, kNone, kNone, 4.0))}, HistogramLayout{4, 2, 4}, false},
+    {"a width's layout reaches past a value on its first edge, upper", {upper(ask(0, 12, 10)), of_variable(2, ask(0, 11, 10, kNone, kNone, 4.0))}, HistogramLayout{4, -2, 4}, false},
+    // A given start closes the first edge: under UPPER 0 lies in (0, 4]; under LOWER 12 still
+    // passes the top edge.
+    {"a start and a width reach past the top edge only", {upper(ask(0, 12, 10)), of_variable(2, ask(0, 11, 10, kNone, 2.0, 4.0))}, HistogramLayout{3, 2, 4}, false},
+    {"a start and a width reach past the top edge", {of_variable(2, ask(0, 11, 10, kNone, 2.0, 4.0)), ask(0, 12, 10)}, HistogramLayout{4, 2, 4}, false},
+    // A given count closes the top edge: 12 lies in [8, 12], the last of 3 bins of 4.
+    {"a given count holds a value on its top edge", {ask(0, 12, 10), of_variable(2, ask(0, 12, 10, 3))}, HistogramLayout{3, 2, 4}, false},
+    // A bin more for 12 puts 16 of a third histogram on the new top edge, which it would pass
+    // too: that layout does not hold it, and neither the joined automatic one, 4 bins of 5 from
+    // 0, nor one made of q's options is q's. Nothing is shared.
+    {"a value on the top edge of the bin added", {ask(0, 12, 10), of_variable(3, ask(3, 16, 10)), of_variable(2, ask(0, 11, 10, kNone, kNone, 4.0))}, kNone, false},
     // A histogram whose values are all missing draws nothing and wants nothing.
     {"a histogram with no values beside one without options",
      {ask(35.2, 694.5, 68),

@@ -5,6 +5,12 @@
 // own values in each group or cell; values on an edge go where BOUNDARY= says in every group
 // and cell. Each case runs in both procedures, and every expected bin is worked by hand from
 // the binning rules (the comments give the figures).
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,8 +141,13 @@ const char* const kProcedures[] = {
     "proc vumatrix data=d; panelby c; ",
 };
 
+struct LayoutCase;
+
 class SharedBinStepTest : public ProgramTest {
  protected:
+  // Runs each case in VUCHART's BY groups of `by` with UNIFORM=ALL and in VUMATRIX's panel cells.
+  void run_layout_cases(const char* data, const char* by, std::span<const LayoutCase> cases);
+
   SharedBinStepTest() { write_file("d.csv", kData); }
 
   // The publications of a template, in the order of the records.
@@ -413,12 +424,196 @@ TEST_F(SharedBinStepTest, AValueOnAnEdgeLiesInItsBoundarysBarInEveryCell) {
   }
 }
 
-// Frequencies of any size give the same bins: the values 1 to 8 with one frequency each. Alone,
-// the renderer's automatic bins are held to the values' gap of 1: 8 bins of 1 centred on the
-// values, for 8e6 observations as for 8e300. In panels the shared layout counts the 8 rows: 3
-// bins of 2.33 rounded to 2, from 2 (edges 1, 3, 5, 7, 9), two values a bin.
+// The bins of each histogram in each cell, in column order: per histogram, one Bins a cell.
+void expect_bins(const std::vector<json>& tables, const std::vector<std::vector<Bins>>& expected) {
+  for (size_t cell = 0; cell < tables.size(); ++cell) {
+    SCOPED_TRACE("cell " + std::to_string(cell));
+    const std::vector<std::string> stems = vu::test::histogram_stems(tables[cell]);
+    ASSERT_EQ(stems.size(), expected.size());
+    for (size_t h = 0; h < stems.size(); ++h) {
+      SCOPED_TRACE(stems[h]);
+      ASSERT_EQ(expected[h].size(), tables.size());
+      const Bins& bins = expected[h][cell];
+      const std::vector<double> midpoints = vu::test::column_numbers(tables[cell], stems[h] + "__X");
+      ASSERT_EQ(midpoints.size(), bins.midpoints.size());
+      for (size_t i = 0; i < midpoints.size(); ++i)
+        EXPECT_NEAR(midpoints[i], bins.midpoints[i], 1e-12 * std::max(1.0, std::fabs(bins.midpoints[i])));
+      EXPECT_EQ(vu::test::column_numbers(tables[cell], stems[h] + "__COUNT"), bins.counts);
+    }
+  }
+}
+
+// The shared layout the step writes: its count, first midpoint and width in every publication
+// of the graph ("_NBINS_" in VUCHART, "_nbins_" in VUMATRIX), or no bin dynamics at all.
+struct Layout {
+  double count, start, width;
+};
+void expect_layout(const std::vector<json>& publications, const std::optional<Layout>& layout) {
+  ASSERT_FALSE(publications.empty());
+  for (const json& record : publications) {
+    std::map<std::string, double> bins;
+    for (const auto& [name, value] : vu::test::dynamics(record)) {
+      std::string lower = name;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      if (lower == "_nbins_" || lower == "_binstart_" || lower == "_binwidth_")
+        bins[lower] = value.get<double>();
+    }
+    if (!layout) {
+      EXPECT_TRUE(bins.empty());
+      continue;
+    }
+    ASSERT_EQ(bins.size(), 3u);
+    EXPECT_EQ(bins["_nbins_"], layout->count);
+    EXPECT_NEAR(bins["_binstart_"], layout->start, 1e-12 * std::max(1.0, std::fabs(layout->start)));
+    EXPECT_NEAR(bins["_binwidth_"], layout->width, 1e-12 * layout->width);
+  }
+}
+
+// A case of the layout written and each histogram's bars per cell.
+struct LayoutCase {
+  const char* what;
+  const char* statements;
+  std::optional<Layout> layout;
+  std::vector<std::vector<Bins>> expected;  // per histogram, per cell
+};
+
+void SharedBinStepTest::run_layout_cases(const char* data, const char* by,
+                                         std::span<const LayoutCase> cases) {
+  const std::string procedures[] = {
+      std::string("proc vuchart data=") + data + " uniform=all; by " + by + "; ",
+      std::string("proc vumatrix data=") + data + "; panelby " + by + "; "};
+  for (const std::string& procedure : procedures) {
+    const bool panels = procedure.find("vumatrix") != std::string::npos;
+    for (const LayoutCase& c : cases) {
+      SCOPED_TRACE(procedure + c.statements + " (" + c.what + ")");
+      const StepResult step = run_step(procedure + c.statements + " run;");
+      ASSERT_EQ(step.code, 0);
+      EXPECT_TRUE(step.problems.empty());
+      EXPECT_EQ(module_messages(), std::vector<std::string>{});
+      EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+      expect_layout(records_of(panels ? "vumatrix" : "vuchart"), c.layout);
+      expect_bins(cell_tables(), c.expected);
+    }
+  }
+}
+
+// Rain: a dry cell of zeros and a wet one of 0, 5.1, 30, 44 and 55.9. The rule over the 8 values,
+// 0 to 55.9: 3 provisional bins of 18.6, rounded to 15, midpoints from 7.5 (the multiple of 7.5
+// above 0); 6 half widths to 52.5: 4 bins of 15 from 7.5, edges 0, 15, 30, 45, 60, with 0 on the
+// first edge and 30 on an inner one.
+const char* const kRain =
+    "sky,rain\n"
+    "dry,0\ndry,0\ndry,0\n"
+    "wet,0\nwet,5.1\nwet,30\nwet,44\nwet,55.9\n";
+
+// The rule's bins are written as it gives them under either BOUNDARY=, and a value on their
+// first edge lies in the first bar, (0, 15] under UPPER, in every cell, a cell of that value
+// alone among them, as without cells; 30 lies in [30, 45) or (15, 30] as BOUNDARY= says.
+TEST_F(SharedBinStepTest, TheRulesBinsAreWrittenAndDrawnAsItGivesThem) {
+  write_file("rain.csv", kRain);
+  const std::vector<double> quarters = {7.5, 22.5, 37.5, 52.5};
+  const LayoutCase cases[] = {
+      // clang-format off
+      {"lower", "histogram rain;", Layout{4, 7.5, 15}, {{{{7.5}, {3}}, {quarters, {2, 0, 2, 1}}}}},
+      {"upper", "histogram rain / boundary=upper;", Layout{4, 7.5, 15}, {{{{7.5}, {3}}, {quarters, {2, 1, 1, 1}}}}},
+      // clang-format on
+  };
+  run_layout_cases("rain", "sky", cases);
+  // Without cells, the same rule over the same values: the same bars.
+  struct AloneCase {
+    const char* statement;
+    Bins expected;
+  };
+  const AloneCase alone[] = {
+      {"histogram rain;", {quarters, {5, 0, 2, 1}}},
+      {"histogram rain / boundary=upper;", {quarters, {5, 1, 1, 1}}},
+  };
+  for (const AloneCase& c : alone) {
+    SCOPED_TRACE(c.statement);
+    ASSERT_EQ(run_step(std::string("proc vuchart data=rain; ") + c.statement + " run;").code, 0);
+    EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+    const std::vector<json> tables = records_of("vuchart");
+    ASSERT_EQ(tables.size(), 1u);
+    expect_bins(tables, {{c.expected}});
+  }
+}
+
+// k: 0, 3, 5, 12, 12 in cell a and 1, 4, 7, 9, 11 in cell b; q: 0, 2, 6, 10, 11 and 1, 3, 5, 8, 9.
+const char* const kEdges =
+    "c,k,q\n"
+    "a,0,0\na,3,2\na,5,6\na,12,10\na,12,11\n"
+    "b,1,1\nb,4,3\nb,7,5\nb,9,8\nb,11,9\n";
+
+// A layout whose count a width derives reaches past a value on its open outer edge, in every cell:
+// q's width of 4 from its smallest value 0 lays 3 bins from 2 up to 11 (edges 0 to 12); k's 12
+// lies on the top edge and, under LOWER, in the bin above it, [12, 16); under UPPER k's 0 lies
+// in the bin below the first edge, (-4, 0]. (The joined automatic layout of k, 10 values over 0
+// to 12, 4 bins of 4 from 0, is not q's.) A count given holds a value on its top edge.
+TEST_F(SharedBinStepTest, ALayoutAWidthDerivesReachesPastAValueOnItsOpenEdge) {
+  write_file("edges.csv", kEdges);
+  const std::vector<double> from_2 = {2, 6, 10, 14}, from_minus_2 = {-2, 2, 6, 10}, three = {2, 6, 10};
+  const LayoutCase cases[] = {
+      // clang-format off
+      {"the top edge", "histogram k; histogram q / binwidth=4;", Layout{4, 2, 4},
+       {{{from_2, {2, 1, 0, 2}}, {from_2, {1, 2, 2, 0}}}, {{from_2, {2, 1, 2, 0}}, {from_2, {2, 1, 2, 0}}}}},
+      // 4 closes (0, 4] under UPPER.
+      {"the first edge, upper", "histogram k / boundary=upper; histogram q / binwidth=4;", Layout{4, -2, 4},
+       {{{from_minus_2, {1, 1, 1, 2}}, {from_minus_2, {0, 2, 1, 2}}}, {{from_minus_2, {0, 2, 1, 2}}, {from_minus_2, {0, 2, 1, 2}}}}},
+      {"a start and a width", "histogram q / binstart=2 binwidth=4; histogram k;", Layout{4, 2, 4},
+       {{{from_2, {2, 1, 2, 0}}, {from_2, {2, 1, 2, 0}}}, {{from_2, {2, 1, 0, 2}}, {from_2, {1, 2, 2, 0}}}}},
+      // NBINS=3 over 0 to 12: 3 bins of 4 from 2, the 12s in the last, [8, 12].
+      {"a given count", "histogram k / nbins=3;", Layout{3, 2, 4}, {{{three, {2, 1, 2}}, {three, {1, 2, 2}}}}},
+      // clang-format on
+  };
+  run_layout_cases("edges", "c", cases);
+}
+
+// The renderer's automatic bins are the rule over the count of values, as the procedures'
+// layouts are: the same data draw the same bins alone and in panels at any FREQ=, and values of
+// any size the bins of the same values of ordinary size, scaled.
+TEST_F(SharedBinStepTest, BothProceduresDrawTheRulesBinsOverTheValues) {
+  // Six rates with populations of 1 to 6 million: the rule over the 6 values, 1.5 to 15.9, gives
+  // 3 provisional bins of 4.8, rounded to 4, midpoints from 2; 6 half widths to 14: 4 bins,
+  // edges 0 to 16.
+  write_file("rates.csv",
+             "c,rate,population\na,1.5,1000000\na,4.2,2000000\na,7.7,3000000\n"
+             "a,9.1,4000000\na,12.5,5000000\na,15.9,6000000\n");
+  // Ten values 0 to 9.9: 3 provisional bins of 3.3, rounded to 3, midpoints from 1.5; 5 half
+  // widths to 9 leave 1.5 below and 0.9 above, so the start moves down to 0: 4 bins, edges -1.5
+  // to 10.5. Times 1e300 the same, 3e300 wide.
+  write_file("sizes.csv",
+             "c,x,big\na,0,0\na,1.2,1.2e300\na,2.5,2.5e300\na,3.3,3.3e300\na,4.1,4.1e300\n"
+             "a,5.0,5.0e300\na,6.2,6.2e300\na,7.7,7.7e300\na,8.4,8.4e300\na,9.9,9.9e300\n");
+  struct Case {
+    const char* data;
+    const char* statement;
+    Layout layout;
+    Bins expected;
+  };
+  const Case cases[] = {
+      {"rates", "histogram rate / freq=population;", {4, 2, 4}, {{2, 6, 10, 14}, {1e6, 5e6, 4e6, 11e6}}},
+      {"sizes", "histogram x;", {4, 0, 3}, {{0, 3, 6, 9}, {2, 3, 2, 3}}},
+      {"sizes", "histogram big;", {4, 0, 3e300}, {{0, 3e300, 6e300, 9e300}, {2, 3, 2, 3}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ASSERT_EQ(run_step(std::string("proc vuchart data=") + c.data + "; " + c.statement + " run;").code, 0);
+    EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+    expect_bins(records_of("vuchart"), {{c.expected}});
+    ASSERT_EQ(
+        run_step(std::string("proc vumatrix data=") + c.data + "; panelby c; " + c.statement + " run;").code,
+        0);
+    EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
+    expect_layout(records_of("vumatrix"), c.layout);
+    expect_bins(cell_tables(), {{c.expected}});
+  }
+}
+
+// Frequencies of any size give the same bins: the values 1 to 8 with one frequency each, alone
+// and in panels the rule's bins for the 8 values: 3 bins of 2.33 rounded to 2, from 2 (edges 1,
+// 3, 5, 7, 9), two values a bin.
 TEST_F(SharedBinStepTest, FrequenciesOfAnySizeGiveTheSameBins) {
-  for (const char* frequency : {"1e6", "1e23", "1e24", "1e100", "1e300"}) {
+  for (const char* frequency : {"1", "1e6", "1e23", "1e24", "1e100", "1e300"}) {
     SCOPED_TRACE(frequency);
     const double f = std::stod(frequency);
     std::string csv = "c,x,f\n";
@@ -426,19 +621,12 @@ TEST_F(SharedBinStepTest, FrequenciesOfAnySizeGiveTheSameBins) {
     write_file("freq.csv", csv);
     ASSERT_EQ(run_step("proc vuchart data=freq; histogram x / freq=f; run;").code, 0);
     EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
-    std::vector<json> tables = records_of("vuchart");
-    ASSERT_EQ(tables.size(), 1u);
-    std::string stem = vu::test::histogram_stems(tables[0]).at(0);
-    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__X"),
-              (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__COUNT"), std::vector<double>(8, f));
+    const Bins expected = {{2, 4, 6, 8}, std::vector<double>(4, 2 * f)};
+    expect_bins(records_of("vuchart"), {{expected}});
     ASSERT_EQ(run_step("proc vumatrix data=freq; panelby c; histogram x / freq=f; run;").code, 0);
     EXPECT_EQ(renderer_messages(), std::vector<std::string>{});
-    tables = cell_tables();
-    ASSERT_EQ(tables.size(), 1u);
-    stem = vu::test::histogram_stems(tables[0]).at(0);
-    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__X"), (std::vector<double>{2, 4, 6, 8}));
-    EXPECT_EQ(vu::test::column_numbers(tables[0], stem + "__COUNT"), std::vector<double>(4, 2 * f));
+    expect_layout(records_of("vumatrix"), Layout{4, 2, 2});
+    expect_bins(cell_tables(), {{expected}});
   }
 }
 

@@ -158,20 +158,13 @@ struct BinSpec {
   double width = 1;
 };
 
-// The host's automatic binning rule for n observations between a and b, held to bins no
-// narrower than `resolution` (the smallest gap between distinct values; 0 holds nothing): when
-// the rule's width is narrower, the smallest of its nice widths that reaches the resolution,
-// laid by the rule's own steps (README.md).
-BinSpec automatic_bins(double observation_count, double a, double b, double resolution = 0);
+// The host's automatic binning rule for n observations between a and b (README.md): the
+// procedures lay the same bins by their copy of it.
+BinSpec automatic_bins(double observation_count, double a, double b);
 
 // The smallest gap between neighbouring distinct values (0 with fewer than two): sorts `values`,
 // the caller's working copy.
 double value_resolution(std::vector<double>& values);
-// The resolution that holds the automatic bins of `values` (n observations, lo and hi their
-// smallest and largest): their smallest gap when it is wider than the rule's width, else 0 or
-// that gap (either holds nothing). Decided in one pass over the values, without sorting them
-// all (README.md); automatic_bins(n, lo, hi, it) are those that value_resolution gives.
-double binding_resolution(std::span<const double> values, double observation_count, double lo, double hi);
 
 // Which bin a value on an edge between two bins belongs to: Lower, the bin whose lower edge it
 // is (the bin above); Upper, the bin whose upper edge it is (the bin below).
