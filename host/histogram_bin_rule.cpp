@@ -61,6 +61,9 @@ int32_t util_histogram_bins(double n, double first, double second, double out[2]
   double width = snap_width(w * t / o, eps);
 
   double h = width / 2;
+  // Values a few subnormal steps apart: half a bin rounds to 0, and the steps below would
+  // divide by it. Such a range is too small for the doubles, as a negligible one is.
+  if (!(h > 0)) return one_bin(lo, out);
   double start = snap_to_integer(std::floor((lo + d + h) / h) * h, eps);
   double c_steps = std::ceil((hi + d - h) / h);
   auto span_steps = static_cast<int64_t>(std::floor((d - start + c_steps * h) / h));

@@ -34,6 +34,9 @@ TEST_F(HistogramBinRuleTest, HistogramBins) {
       {"no observations", 0, 1, 5, 1, 1, 1},
       {"negative count", -3, -4, 5, 1, -4, 4},
       {"count not a number", std::nan(""), 0, 5, 1, 0, 1},
+      {"values one subnormal step apart: half a bin is 0", 10, 0, 4.9406564584124654e-324, 1, 0, 1},
+      {"values two subnormal steps apart", 10, -4.9406564584124654e-324, 4.9406564584124654e-324, 1,
+       -4.9406564584124654e-324, 4.9406564584124654e-324},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
