@@ -103,6 +103,11 @@ struct WeightScale {
 // The scale of the first `rows` rows that `weights` keeps; none (exponent 0) without FREQ= and
 // WEIGHT=.
 WeightScale weight_scale(const RowWeights& weights, std::size_t rows);
+// The binary exponent e of f*w (f*w = m 2^e, 1/2 <= m < 1), found without forming the product,
+// and the scale of products whose largest has the exponent `largest`: of some of the rows (a
+// histogram's bar), or of products of f*w with other factors (weighted squares).
+int weight_exponent(double f, double w);
+WeightScale weight_scale_of_largest(int largest);
 
 // Why a plot whose every kept value is of weight 0 draws nothing, in the words of the host's
 // note of the rows of weight 0.
