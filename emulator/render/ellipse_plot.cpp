@@ -31,9 +31,9 @@ void compute(PlotContext& plot) {
     // Its size or its outline beyond the range of numbers, of its values or of FREQ= and WEIGHT=.
     std::vector<double> x, y;
     if (!ellipse->beyond_range) ellipse_outline(*ellipse, kCurvePoints, x, y);
-    if (ellipse->beyond_range || any_infinite(x) || any_infinite(y)) {
-      plot.warn_beyond_range(group.in_group,
-                             reader.column(!ellipse->beyond_range && !any_infinite(x) ? "y" : "x"));
+    const bool beyond_x = ellipse->beyond_range || any_infinite(x);
+    if (beyond_x || any_infinite(y)) {
+      plot.warn_beyond_range(group.in_group, reader.column(beyond_x ? "x" : "y"));
       return;
     }
     append(outline_x, x);

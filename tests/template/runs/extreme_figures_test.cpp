@@ -346,6 +346,12 @@ TEST_F(ExtremeFiguresTest, FiguresBeyondTheRangeAreNotDrawnAndNamed) {
       "scatter x=edge y=y; ellipse x=edge y=y;",
       {"WARNING: Renderer, Ellipse ELLIPSE (%s): what it draws of edge is beyond the range of numbers; it is not drawn."},
       [](const json& table) { EXPECT_EQ(column(table, "ELLIPSE_", "__X"), std::vector<double>{}); });
+  // With the roles swapped only its Y outline leaves the range (b = 3.27e307, c = 9.45e307): it
+  // names Y=.
+  expect_step(
+      "scatter x=y y=edge; ellipse x=y y=edge;",
+      {"WARNING: Renderer, Ellipse ELLIPSE (%s): what it draws of edge is beyond the range of numbers; it is not drawn."},
+      [](const json& table) { EXPECT_EQ(column(table, "ELLIPSE_", "__Y"), std::vector<double>{}); });
 }
 
 // A row of weight 1 beside rows of frequency 1e200 and weight 1e200 (f*w = 1e400, which scaled
