@@ -124,6 +124,12 @@ void compute(PlotContext& plot) {
     row("MAX", s->max);
     for (double value : s->outliers) row("", value);
     for (const DisplayedStatistic* statistic : shown) {
+      // A figure of values near the ends of the range (the RANGE of -1e308 and 1e308) that is
+      // beyond it: that figure is not drawn.
+      if (std::isinf(statistic->of(*s))) {
+        plot.warn_figure_beyond_range(box.in_group, statistic->name, response, false);
+        continue;
+      }
       shown_names.emplace_back(statistic->name);
       shown_at.push_back(box.first_row);
       shown_values.push_back(statistic->of(*s));

@@ -250,8 +250,14 @@ class PlotContext {
 
   void warn(const std::string& why) const;
   // What the plot draws of `variable` (in the group `in_group` names), weighted by its FREQ= and
-  // WEIGHT=, lies beyond the range of numbers (WeightScale): it is not drawn, and this says so.
+  // WEIGHT= (the roles it gives), lies beyond the range of numbers: it is not drawn, and this
+  // says so.
   void warn_beyond_range(const std::string& in_group, std::optional<size_t> variable) const;
+  // One figure of the plot (`figure`: a box's "STD", a histogram's "count") lies beyond the range
+  // of numbers: that figure is not drawn, and this says so, naming the roles FREQ= and WEIGHT=
+  // when the figure is in their units (`weighted`).
+  void warn_figure_beyond_range(const std::string& in_group, std::string_view figure,
+                                std::optional<size_t> variable, bool weighted) const;
   // Why a plot computed from the rows that hold a number in each of `needed` and that the plot's
   // FREQ= and WEIGHT= (`weights`, the same rows) keep has found nothing to compute from, as its
   // warning says it: no row holds them all, every row that does is left out by FREQ= or WEIGHT=,
@@ -306,6 +312,8 @@ class PlotContext {
 
  private:
   std::string in_group(const PlotGroups& groups, size_t k) const;
+  void tell_beyond_range(const std::string& in_group, const std::string& what, std::optional<size_t> variable,
+                         bool weighted) const;
 
   const Template& tmpl_;
   const TemplateNames& names_;

@@ -28,11 +28,16 @@ void compute(PlotContext& plot) {
       plot.warn(group.in_group + "it has no values: the data do not determine an ellipse");
       return;
     }
-    if (ellipse->beyond_range) {
-      plot.warn_beyond_range(group.in_group, reader.column("x"));
+    // Its size or its outline beyond the range of numbers, of its values or of FREQ= and WEIGHT=.
+    std::vector<double> x, y;
+    if (!ellipse->beyond_range) ellipse_outline(*ellipse, kCurvePoints, x, y);
+    const bool beyond_x = ellipse->beyond_range || any_infinite(x);
+    if (beyond_x || any_infinite(y)) {
+      plot.warn_beyond_range(group.in_group, reader.column(beyond_x ? "x" : "y"));
       return;
     }
-    ellipse_outline(*ellipse, kCurvePoints, outline_x, outline_y);
+    append(outline_x, x);
+    append(outline_y, y);
     at.resize(outline_x.size(), group.first_row);
   });
   if (groups.count() == 0 && !no_level) {

@@ -1,5 +1,7 @@
 #include "render/computed_plot.h"
 
+#include "emu/stats/missing.h"
+
 namespace emu::render {
 namespace {
 
@@ -17,6 +19,15 @@ BinRequest histogram_request(const PlotReader& reader) {
 // Counts beyond the range of numbers cannot be drawn as count heights (percentages of them can).
 bool beyond_range(const Histogram& histogram, HistogramScale scale) {
   return histogram.beyond_range && scale == HistogramScale::Count;
+}
+
+// Percent or proportion bars whose counts lie beyond the range of numbers: the bars are drawn,
+// their count column is not (every count of the histogram, or of its group, missing), and the
+// warning says so.
+void drop_counts_beyond_range(const PlotContext& plot, const std::string& in_group, Histogram& histogram) {
+  if (!histogram.beyond_range) return;
+  plot.warn_figure_beyond_range(in_group, "count", plot.reader().column("x", true), true);
+  histogram.counts.assign(histogram.counts.size(), missing_value());
 }
 
 // The bars a density may stand on: none when the histogram draws none.
@@ -48,6 +59,7 @@ void compute(PlotContext& plot) {
       plot.warn_beyond_range("", reader.column("x", true));
       whole = Histogram{};
     }
+    if (!groups.grouped()) drop_counts_beyond_range(plot, "", whole);
     plot.add(histogram_table(plot.name(column_prefix::histogram), whole));
     plot.add_group_column(column_prefix::histogram, groups, {});
     return;
@@ -60,12 +72,13 @@ void compute(PlotContext& plot) {
   Histogram all;
   std::vector<uint64_t> rows;
   plot.for_each_group(groups, columns, [&](const PlotGroup& group) {
-    const Histogram part = compute_histogram(group.values.x, group.values.row_weights(), shared, scale);
+    Histogram part = compute_histogram(group.values.x, group.values.row_weights(), shared, scale);
     if (!part.problem.empty()) plot.warn(group.in_group + "no histogram is drawn: " + part.problem);
     if (beyond_range(part, scale)) {
       plot.warn_beyond_range(group.in_group, reader.column("x", true));
       return;
     }
+    drop_counts_beyond_range(plot, group.in_group, part);
     append(all.midpoints, part.midpoints);
     append(all.heights, part.heights);
     append(all.counts, part.counts);

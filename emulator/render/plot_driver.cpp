@@ -280,13 +280,25 @@ void PlotContext::warn(const std::string& why) const {
 }
 
 void PlotContext::warn_beyond_range(const std::string& in_group, std::optional<size_t> variable) const {
+  tell_beyond_range(in_group, "what it draws", variable, true);
+}
+
+void PlotContext::warn_figure_beyond_range(const std::string& in_group, std::string_view figure,
+                                           std::optional<size_t> variable, bool weighted) const {
+  tell_beyond_range(in_group, "its " + std::string(figure), variable, weighted);
+}
+
+void PlotContext::tell_beyond_range(const std::string& in_group, const std::string& what,
+                                    std::optional<size_t> variable, bool weighted) const {
   std::string by;
   for (std::string_view role : {"freq", "weight"})
-    if (const std::optional<size_t> column = reader_.numeric_column(role))
-      by += (by.empty() ? "" : " and ") + upper(role) + "=" + table_.columns[*column].variable();
+    if (const std::optional<size_t> column = reader_.numeric_column(role); column && weighted)
+      by +=
+          (by.empty() ? ", weighted by " : " and ") + upper(role) + "=" + table_.columns[*column].variable();
+  if (!by.empty()) by += ",";
   const std::string name = variable ? table_.columns[*variable].variable() : std::string();
-  issue_once(tmpl_.serial, kMessageWeightsBeyondRange,
-             {names_.subject(statement_), reading_place_suffix(), in_group, name, by});
+  issue_once(tmpl_.serial, kMessageBeyondRange,
+             {names_.subject(statement_), reading_place_suffix(), in_group, what, name, by});
 }
 
 std::string PlotContext::no_values_reason(std::initializer_list<Needed> needed,

@@ -27,8 +27,9 @@ inline constexpr int32_t kMessageSummaryBeyond = 7;      // statistic, variable,
 // The renderer's warnings and notes name the statement and then the place (BY group and
 // panel cell, see reading_place_suffix) before what they say.
 inline constexpr int32_t kMessageComputeWarning = 4;  // plot, place, what became of its values
-// plot, place, group ("in its group G=a, " or nothing), variable, "FREQ=f and WEIGHT=w"
-inline constexpr int32_t kMessageWeightsBeyondRange = 22;
+// plot, place, group ("in its group G=a, " or nothing), what ("what it draws", "its STD"),
+// variable, the roles it is weighted by (", weighted by FREQ=f and WEIGHT=w," or nothing)
+inline constexpr int32_t kMessageBeyondRange = 22;
 inline constexpr int32_t kMessageUnknownName = 8;             // statement, place, option, name, effect
 inline constexpr int32_t kMessageUnknownLegendEntry = 9;      // legend, place, entry
 inline constexpr int32_t kMessageUnknownAttributeMap = 10;    // attribute variable, place, map

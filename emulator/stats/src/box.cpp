@@ -85,7 +85,8 @@ std::optional<BoxStatistics> box_statistics(std::span<const double> values, cons
   // Weights of 1 are no weights: the values count whole times, as often as their frequencies.
   const bool weighted = !every_weight_one;
   const bool unit = weights.frequencies.empty() && !weighted;
-  std::vector<double> sorted, frequency, weight;
+  // Each value's f*w scaled (WeightScale) for the quantiles, and its own w for the spread.
+  std::vector<double> sorted, frequency, weight, own_weight;
   sorted.reserve(order.size());
   const WeightScale scale = weight_scale(weights, values.size());
   for (std::size_t i : order) {
@@ -94,6 +95,7 @@ std::optional<BoxStatistics> box_statistics(std::span<const double> values, cons
     (void)weights.of_row(i, f, w);
     if (!unit) frequency.push_back(f);
     weight.push_back(scale.of(f, w));
+    own_weight.push_back(w);
   }
   BoxStatistics box;
   const int definition = std::clamp(options.percentile_definition, 1, kPercentileDefinitions);
@@ -133,11 +135,11 @@ std::optional<BoxStatistics> box_statistics(std::span<const double> values, cons
   }
   // The mean and the STD as a density takes them.
   const spread::Spread spread = spread::of([&](auto&& add) {
-    for (std::size_t i = 0; i < sorted.size(); ++i) add(sorted[i], unit ? 1.0 : frequency[i], weight[i]);
+    for (std::size_t i = 0; i < sorted.size(); ++i) add(sorted[i], unit ? 1.0 : frequency[i], own_weight[i]);
     if (unweighing > 0) add(0.0, unweighing, 0.0);
   });
   box.mean = spread.mean;
-  box.sum_weights = scale.back(spread.weight);
+  box.sum_weights = spread.weight;
   box.n = spread.count;
   box.data_min = sorted.front();
   box.data_max = sorted.back();

@@ -16,9 +16,10 @@
 namespace emu {
 namespace {
 
-// The values the weights keep, each with its frequency and its weight f*w (scaled, WeightScale).
+// The values the weights keep, each with its frequency, its weight w and its f*w (scaled,
+// WeightScale).
 struct Kept {
-  std::vector<double> values, frequencies, weights;
+  std::vector<double> values, frequencies, own_weights, weights;
   bool unit = true;  // every frequency and weight 1
 };
 
@@ -32,6 +33,7 @@ Kept kept_values(std::span<const double> values, const RowWeights& row_weights) 
     kept.values.push_back(values[i]);
     if (!kept.unit) {
       kept.frequencies.push_back(f);
+      kept.own_weights.push_back(w);
       kept.weights.push_back(scale.of(f, w));
     }
   }
@@ -61,11 +63,10 @@ double density_scale(HistogramScale scale, double total, double bin_width) {
 
 std::optional<NormalParameters> estimate_normal(std::span<const double> values, const RowWeights& weights) {
   // Over the values where they are: a copy would be as large as the data.
-  const WeightScale scale = weight_scale(weights, values.size());
   const spread::Spread spread = spread::of([&](auto&& add) {
     for (std::size_t i = 0; i < values.size(); ++i) {
       double f = 1, w = 1;
-      if (!is_missing(values[i]) && weights.of_row(i, f, w)) add(values[i], f, scale.of(f, w));
+      if (!is_missing(values[i]) && weights.of_row(i, f, w)) add(values[i], f, w);
     }
   });
   if (std::isnan(spread.std_dev)) return std::nullopt;
@@ -99,7 +100,8 @@ double kernel_bandwidth(std::span<const double> values, const RowWeights& weight
                              : std::accumulate(kept.frequencies.begin(), kept.frequencies.end(), 0.0);
   if (n < 2) return 1;
   // The values ascending, with their weights g = f*w (1 each without frequencies and weights):
-  // those of positive weight for the quartiles' rule, every one for the standard deviation.
+  // those of positive weight (whatever their scaled g) for the quartiles' rule, every one for
+  // the standard deviation.
   std::vector<std::size_t> order(kept.values.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(),
@@ -108,7 +110,7 @@ double kernel_bandwidth(std::span<const double> values, const RowWeights& weight
   sorted.reserve(order.size());
   weight.reserve(order.size());
   for (std::size_t i : order) {
-    if (!kept.unit && !(kept.weights[i] > 0)) continue;
+    if (!kept.unit && !(kept.own_weights[i] > 0)) continue;
     sorted.push_back(kept.values[i]);
     weight.push_back(kept.unit ? 1 : kept.weights[i]);
   }
@@ -117,7 +119,7 @@ double kernel_bandwidth(std::span<const double> values, const RowWeights& weight
                         if (kept.unit)
                           add(kept.values[i], 1.0, 1.0);
                         else
-                          add(kept.values[i], kept.frequencies[i], kept.weights[i]);
+                          add(kept.values[i], kept.frequencies[i], kept.own_weights[i]);
                       }
                     }).std_dev;
   const double spread =

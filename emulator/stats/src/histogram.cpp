@@ -94,20 +94,22 @@ std::string count_text(double count) {
 
 // The values a histogram counts with their frequencies and weights, read where they are (a
 // copy would be as large as the data): missing values are skipped, as are the rows the
-// weights leave out. Values are handed out scaled by 2^exponent, f*w as `scale` scales it.
+// weights leave out. Values are handed out scaled by 2^exponent; `scale` scales f*w for the
+// total.
 struct Counted {
   std::span<const double> values;
   const RowWeights& weights;
   int exponent = 0;
   WeightScale scale{};
 
-  // Visits (x, f, g) in turn, g = f*w scaled.
+  // Visits (x, f, w) in turn: w the row's own weight (1 without WEIGHT=), so that a row weighs
+  // when w > 0 however small its scaled f*w.
   template <typename Visit>
   void each(const Visit& visit) const {
     for (std::size_t i = 0; i < values.size(); ++i) {
       double f = 1, w = 1;
       if (is_missing(values[i]) || !weights.of_row(i, f, w)) continue;
-      visit(std::ldexp(values[i], exponent), f, scale.of(f, w));
+      visit(std::ldexp(values[i], exponent), f, w);
     }
   }
 };
@@ -115,9 +117,12 @@ struct Counted {
 // Counts the values into the bins (in the scaled units) and fills the histogram in the
 // values' own units; the reason when the bins cannot do that, leaving `result` unchanged.
 // `weighing_total`: the frequencies of the rows that weigh, all of which the bins must hold.
+// Each bar's count is its sum of f*w scaled by the bar's own scale (in `bar_scales`, one per
+// bar; none when the weights need no scale), so that a bar of weights far below another's
+// (a weight of 1 beside weights of 1e308) holds its own count.
 std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bins, int exponent,
                                          std::int64_t most_bins, BinBoundary boundary, double weighing_total,
-                                         Histogram& result) {
+                                         Histogram& result, std::vector<WeightScale>& bar_scales) {
   const double left = bins.start - bins.width / 2;
   if (!(bins.width > 0) || !std::isfinite(bins.width) || !std::isfinite(left) || bins.count < 1)
     return "no bins can be formed for these values";
@@ -130,12 +135,27 @@ std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bin
   double counted = 0;
   const double slack = outer_slack(static_cast<double>(n));
   const double last = static_cast<double>(n - 1);
-  used.each([&](double x, double f, double g) {
-    // A row of weight 0 adds nothing, in the bins or beyond them.
-    if (!(g > 0)) return;
-    const double index = bins::index_of((x - left) / bins.width, last, boundary, slack);
-    if (index < 0) return;
-    counts[static_cast<std::size_t>(index)] += g;
+  // Visits (bar, f, w) of each row that weighs and lies in a bar; a row of weight 0 adds
+  // nothing, in the bins or beyond them.
+  auto each_in_bar = [&](const auto& visit) {
+    used.each([&](double x, double f, double w) {
+      if (!(w > 0)) return;
+      const double index = bins::index_of((x - left) / bins.width, last, boundary, slack);
+      if (index >= 0) visit(static_cast<std::size_t>(index), f, w);
+    });
+  };
+  std::vector<WeightScale> scales;
+  if (used.scale.exponent != 0) {
+    std::vector<int> heaviest(n, std::numeric_limits<int>::min());
+    each_in_bar([&](std::size_t bar, double f, double w) {
+      if (std::isfinite(f) && std::isfinite(w))
+        heaviest[bar] = std::max(heaviest[bar], weight_exponent(f, w));
+    });
+    for (const int e : heaviest)
+      scales.push_back(e == std::numeric_limits<int>::min() ? WeightScale{} : weight_scale_of_largest(e));
+  }
+  each_in_bar([&](std::size_t bar, double f, double w) {
+    counts[bar] += (scales.empty() ? used.scale : scales[bar]).of(f, w);
     counted += f;
   });
   // The frequencies are added in the same order as for their total: equal when all are in.
@@ -155,6 +175,7 @@ std::optional<std::string> place_in_bins(const Counted& used, const BinSpec& bin
   result.bins = {bins.count, midpoints.front(), width};
   result.midpoints = std::move(midpoints);
   result.counts = std::move(counts);
+  bar_scales = std::move(scales);
   return std::nullopt;
 }
 
@@ -228,11 +249,11 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
   // that weigh (README.md, "Rows of weight 0").
   double largest = 0, frequency_total = 0, weighing_total = 0, counted_values = 0;
   bool weighs = false;
-  used.each([&](double x, double f, double g) {
-    result.total += g;
+  used.each([&](double x, double f, double w) {
+    result.total += used.scale.of(f, w);
     frequency_total += f;
     counted_values += 1;
-    if (!(g > 0)) return;
+    if (!(w > 0)) return;
     weighing_total += f;
     largest = std::max(largest, std::fabs(x));
     weighs = true;
@@ -245,8 +266,8 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
 
   double lo = std::numeric_limits<double>::max();
   double hi = std::numeric_limits<double>::lowest();
-  used.each([&](double x, double, double g) {
-    if (!(g > 0)) return;
+  used.each([&](double x, double, double w) {
+    if (!(w > 0)) return;
     lo = std::min(lo, x);
     hi = std::max(hi, x);
   });
@@ -254,9 +275,11 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
   // they draw the same bins, and values of any size get the bins of their ordinary peers.
   const BinSpec own = automatic_bins(counted_values, lo, hi);
   const bool automatic = !request.count && !request.start && !request.width;
+  std::vector<WeightScale> bar_scales;
   std::optional<std::string> problem;
   if (automatic)
-    problem = place_in_bins(used, own, 0, request.most_bins, request.boundary, weighing_total, result);
+    problem =
+        place_in_bins(used, own, 0, request.most_bins, request.boundary, weighing_total, result, bar_scales);
   // Values near the ends of the double range are otherwise binned scaled by a power of two, where
   // the bin arithmetic neither overflows nor loses the values' precision.
   if (!automatic || problem) {
@@ -265,7 +288,7 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
     const double scaled_lo = std::ldexp(lo, exponent), scaled_hi = std::ldexp(hi, exponent);
     const auto place = [&](const BinRequest& asked, const BinSpec& rule) {
       return place_in_bins(used, bins::derive(asked, rule, scaled_lo, scaled_hi, exponent), exponent,
-                           request.most_bins, request.boundary, weighing_total, result);
+                           request.most_bins, request.boundary, weighing_total, result, bar_scales);
     };
     if (!automatic) {
       // What the request leaves to the rule (a width beside a start) is the rule's in the values'
@@ -291,14 +314,22 @@ Histogram compute_histogram(std::span<const double> values, const RowWeights& we
     return result;
   }
   result.observations = frequency_total;
-  // Heights relative to the total are taken of the scaled sums; the counts are scaled back.
-  for (double& count : result.counts) {
+  // Heights relative to the total are taken of the scaled sums, each bar's at its own scale
+  // against the total's; the counts are scaled back.
+  for (std::size_t i = 0; i < result.counts.size(); ++i) {
+    double& count = result.counts[i];
+    const WeightScale& bar = bar_scales.empty() ? used.scale : bar_scales[i];
+    const int apart = used.scale.exponent - bar.exponent;
     switch (scale) {
       case HistogramScale::Count: break;
-      case HistogramScale::Percent: result.heights.push_back(100 * count / result.total); break;
-      case HistogramScale::Proportion: result.heights.push_back(count / result.total); break;
+      case HistogramScale::Percent:
+        result.heights.push_back(std::ldexp(100 * count / result.total, apart));
+        break;
+      case HistogramScale::Proportion:
+        result.heights.push_back(std::ldexp(count / result.total, apart));
+        break;
     }
-    count = used.scale.back(count);
+    count = bar.back(count);
     if (std::isinf(count)) {
       result.beyond_range = true;
       count = missing_value();

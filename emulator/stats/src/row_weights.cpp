@@ -30,15 +30,22 @@ namespace {
 // their sums over as many rows as a table holds stay normal numbers.
 constexpr int kPlainWeights = 64;
 
-// The binary exponent of f*w (f*w = m 2^e, 0.5 <= m < 1), without forming the product.
-int product_exponent(double f, double w) {
+}  // namespace
+
+int weight_exponent(double f, double w) {
   int ef = 0, ew = 0, em = 0;
   const double mf = std::frexp(f, &ef), mw = std::frexp(w, &ew);
   (void)std::frexp(mf * mw, &em);
   return ef + ew + em;
 }
 
-}  // namespace
+WeightScale weight_scale_of_largest(int largest) {
+  WeightScale scale;
+  if (largest >= -kPlainWeights && largest <= kPlainWeights) return scale;
+  // The largest product to 1/4 ... 1, by an even power.
+  scale.exponent = -largest - (largest % 2 != 0 ? 1 : 0);
+  return scale;
+}
 
 double WeightScale::of(double f, double w) const {
   if (exponent == 0) return f * w;
@@ -55,14 +62,11 @@ WeightScale weight_scale(const RowWeights& weights, std::size_t rows) {
   for (std::size_t i = 0; i < rows; ++i) {
     double f = 1, w = 1;
     if (!weights.of_row(i, f, w) || !(w > 0) || !std::isfinite(f) || !std::isfinite(w)) continue;
-    const int e = product_exponent(f, w);
+    const int e = weight_exponent(f, w);
     largest = any ? std::max(largest, e) : e;
     any = true;
   }
-  if (!any || (largest >= -kPlainWeights && largest <= kPlainWeights)) return scale;
-  // The largest product to 1/4 ... 1, by an even power.
-  scale.exponent = -largest - (largest % 2 != 0 ? 1 : 0);
-  return scale;
+  return any ? weight_scale_of_largest(largest) : scale;
 }
 
 void FrequencyTally::add(double frequency) {

@@ -19,16 +19,18 @@ namespace {
 using ComputedGroups = RenderFixture;
 
 // Three groups in the order c, a, b, each on a line: c y = x, a y = 12 - 2x, b y = 2x + 1.
-// Z weighs only one row of b.
+// Z weighs only one row of b; H weighs the rows of c 1e308 each, the others 1; E holds values
+// at the largest doubles in a.
 struct Row {
   const char* g;
-  double x, y, f, w, z;
+  double x, y, f, w, z, h, e;
 };
-const Row kRows[] = {{"c", 1, 1, 1, 1, 1}, {"c", 2, 2, 2, 1, 1},  {"c", 3, 3, 1, 2, 1},
-                     {"c", 4, 4, 1, 1, 1}, {"a", 1, 10, 1, 1, 1}, {"a", 2, 8, 1, 0.5, 1},
-                     {"a", 3, 6, 3, 1, 1}, {"a", 4, 4, 1, 1, 1},  {"a", 5, 2, 1, 1, 1},
-                     {"b", 1, 3, 2, 1, 1}, {"b", 2, 5, 1, 1, 0},  {"b", 3, 7, 1, 1, 0},
-                     {"b", 4, 9, 1, 3, 0}};
+const Row kRows[] = {
+    {"c", 1, 1, 1, 1, 1, 1e308, 1}, {"c", 2, 2, 2, 1, 1, 1e308, 2},   {"c", 3, 3, 1, 2, 1, 1e308, 3},
+    {"c", 4, 4, 1, 1, 1, 1e308, 4}, {"a", 1, 10, 1, 1, 1, 1, -1e308}, {"a", 2, 8, 1, 0.5, 1, 1, 1e308},
+    {"a", 3, 6, 3, 1, 1, 1, 0},     {"a", 4, 4, 1, 1, 1, 1, 0},       {"a", 5, 2, 1, 1, 1, 1, 0},
+    {"b", 1, 3, 2, 1, 1, 1, 1},     {"b", 2, 5, 1, 1, 0, 1, 2},       {"b", 3, 7, 1, 1, 0, 1, 3},
+    {"b", 4, 9, 1, 3, 0, 1, 4}};
 
 double line(const std::string& group, double x) {
   if (group == "c") return x;
@@ -39,7 +41,7 @@ double line(const std::string& group, double x) {
 emu::render::Table group_table() {
   emu::render::Table table;
   table.columns.push_back({"G", "", "", 6, 1, 0, 0, 0, {}});
-  for (const char* name : {"X", "Y", "F", "W", "Z"})
+  for (const char* name : {"X", "Y", "F", "W", "Z", "H", "E"})
     table.columns.push_back({name, "", "", 5, 8, 0, 0, 0, {}});
   table.fill_columns();
   for (const Row& row : kRows) {
@@ -50,6 +52,8 @@ emu::render::Table group_table() {
     table.set_number(r, 3, row.f);
     table.set_number(r, 4, row.w);
     table.set_number(r, 5, row.z);
+    table.set_number(r, 6, row.h);
+    table.set_number(r, 7, row.e);
   }
   table.fill_value_counts();
   return table;
@@ -141,6 +145,46 @@ TEST_F(ComputedGroups, HistogramsShareTheBinsAndCountTheirOwnWeights) {
   EXPECT_NEAR(percents[1], 100 * 2 / 6.0, 1e-12);
   EXPECT_NEAR(percents[7], 100 * 3 / 6.5, 1e-12);
   EXPECT_NEAR(percents[13], 100 * 3 / 7.0, 1e-12);
+  end_step_clean();
+}
+
+// A group whose figure does not fit a double is named with it. Weighted by H, the bar of c's
+// x = 2 (frequency 2) counts 2e308: c's bars are drawn, 20, 40, 20, 20 and 0 percent of its
+// 5e308, and its counts are not; a's and b's are. E's box in a, of -1e308, 1e308 and three 0s,
+// has the RANGE 2e308, which is not drawn; its STD, sqrt((5/4) 2e616 / 5) = sqrt(0.5) 1e308, is.
+TEST_F(ComputedGroups, AGroupsFigureBeyondTheRangeIsNamed) {
+  {
+    host().messages().clear();
+    const emu::render::Table table = computed(
+        "Histogram X / group=G freq=F weight=H binstart=1 binwidth=1 name=\"H\";"
+        "BoxPlot Y=E / group=G displaystats=(std range) name=\"B\";");
+    EXPECT_EQ(blocks(texts(table, "BIN_H_GP")), (std::vector<std::string>{"c", "a", "b"}));
+    const std::vector<double> counts = numbers(table, "BIN_H__COUNT");
+    ASSERT_EQ(counts.size(), 15u);
+    for (size_t i = 0; i < 5; ++i) EXPECT_TRUE(std::isnan(counts[i])) << i;
+    EXPECT_EQ(std::vector<double>(counts.begin() + 5, counts.end()),
+              (std::vector<double>{1, 1, 3, 1, 1, 2, 1, 1, 1, 0}));
+    const std::vector<double> percents = numbers(table, "BIN_H__Y");
+    ASSERT_EQ(percents.size(), 15u);
+    const double c_percents[] = {20, 40, 20, 20, 0};
+    for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(percents[i], c_percents[i], 1e-12) << i;
+    EXPECT_NEAR(percents[7], 100 * 3 / 7.0, 1e-12);
+    // Box rows: c's STD and RANGE, a's STD alone, b's STD and RANGE.
+    EXPECT_EQ(texts(table, "BOX_B_DST"), (std::vector<std::string>{"STD", "RANGE", "STD", "STD", "RANGE"}));
+    const std::vector<double> shown = numbers(table, "BOX_B_DV");
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_NEAR(shown[2], std::sqrt(0.5) * 1e308, 1e-15 * 1e308);
+    EXPECT_EQ(shown[1], 3);
+    EXPECT_EQ(shown[4], 3);
+    std::vector<std::string> told;
+    for (const auto& message : host().messages()) told.push_back(message.text);
+    EXPECT_EQ(
+        told,
+        (std::vector<std::string>{
+            "WARNING: Renderer, Histogram H: in its group G=c, its count of X, weighted by FREQ=F and WEIGHT=H, is beyond the range of numbers; it is not drawn.",
+            "WARNING: Renderer, BoxPlot B: in its group G=a, its RANGE of E is beyond the range of numbers; it is not drawn."}));
+  }
+  host().messages().clear();
   end_step_clean();
 }
 

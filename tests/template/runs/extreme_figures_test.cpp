@@ -5,6 +5,7 @@
 // and a plot whose figures do not is left out with a warning naming it, its place and the variable.
 // Every expected figure is worked out here from the rows by the plain formulas.
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -22,8 +23,10 @@ using json = nlohmann::json;
 const double kUnitKernel = 1 / std::sqrt(2 * std::numbers::pi);  // phi(0)
 
 // Two cells a and b of three rows each: x 10, 10, 20 and y 1, 2, 4, weighing w = 1e308 each
-// (W = 3e308 is no double), with frequencies big = 1e308 and f = 1e300; and columns of one value
-// at every magnitude.
+// (W = 3e308 is no double), with frequencies big = 1e308 and f = 1e300; columns of one value
+// at every magnitude; x and y scaled near the ends of the range, by powers of two (exact) and of
+// ten; values at the largest doubles (edge, over); and rows of small weight beside huge ones (z
+// of frequency f2 and weight w2, z3 of weight w3).
 struct Magnitude {
   const char* column;
   double value;
@@ -31,17 +34,44 @@ struct Magnitude {
 constexpr Magnitude kMagnitudes[] = {{"tiny", 1e-300}, {"small", 1e-200}, {"one", 1},
                                      {"huge", 1e200},  {"far", -1e300},   {"sub", 4e-320}};
 
+const double kTwo996 = std::ldexp(1.0, 996), kTwoMinus1000 = std::ldexp(1.0, -1000),
+             kTwoMinus1070 = std::ldexp(1.0, -1070);
+
+struct Scaled {
+  const char* x;  // x times factor
+  const char* y;  // y times factor (none: no such column)
+  double factor;
+};
+const Scaled kScaled[] = {{"x996", "y996", kTwo996},
+                          {"xm1000", "ym1000", kTwoMinus1000},
+                          {"x1e300", "y1e300", 1e300},
+                          {"xm300", "ym300", 1e-300},
+                          {"xsub", nullptr, kTwoMinus1070}};
+
 std::string data_csv() {
   std::string csv = "c,x,y,w,big,f";
   for (const Magnitude& m : kMagnitudes) csv += std::string(",") + m.column;
-  csv += "\n";
+  for (const Scaled& s : kScaled) csv += std::string(",") + s.x + (s.y ? std::string(",") + s.y : "");
+  csv += ",edge,over,z,f2,w2,z3,w3\n";
   const double xs[] = {10, 10, 20}, ys[] = {1, 2, 4};
+  const double edge[] = {-1e308, 1e308, 0}, over[] = {-1.7e308, 1.7e308, 1.7e308};
+  const double z[] = {1, 20, 20}, f2[] = {1, 1e200, 1e200}, z3[] = {1, 10, 20}, w3[] = {1e-20, 1e308, 1e308};
   for (const char* cell : {"a", "b"}) {
     for (int i = 0; i < 3; ++i) {
-      char row[256];
-      std::snprintf(row, sizeof row, "%s,%g,%g,1e308,1e308,1e300,1e-300,1e-200,1,1e200,-1e300,4e-320\n", cell,
-                    xs[i], ys[i]);
-      csv += row;
+      std::vector<double> row = {xs[i], ys[i], 1e308, 1e308, 1e300};
+      for (const Magnitude& m : kMagnitudes) row.push_back(m.value);
+      for (const Scaled& s : kScaled) {
+        row.push_back(xs[i] * s.factor);
+        if (s.y) row.push_back(ys[i] * s.factor);
+      }
+      for (const double v : {edge[i], over[i], z[i], f2[i], f2[i], z3[i], w3[i]}) row.push_back(v);
+      csv += cell;
+      for (const double v : row) {
+        char text[32];
+        std::snprintf(text, sizeof text, ",%.17g", v);
+        csv += text;
+      }
+      csv += "\n";
     }
   }
   return csv;
@@ -149,19 +179,24 @@ TEST_F(ExtremeFiguresTest, WeightsWhoseSumsLeaveTheRangeDrawWhatFits) {
     EXPECT_NEAR(shown[1], kMean, 1e-12 * kMean);
   });
   // Bars of 10 from 5: two thirds and a third, in percent or proportion; the count of the first
-  // bar, 2e308, is no double, and the count scale is not drawn.
-  expect_step("histogram x / weight=w binwidth=10 binstart=10;", {}, [](const json& table) {
+  // bar, 2e308, is no double: the count column is not drawn, and the count scale not at all.
+  const std::string counts_beyond =
+      "WARNING: Renderer, Histogram1 (%s): its count of x, weighted by WEIGHT=w, is beyond the range of numbers; it is not drawn.";
+  expect_step("histogram x / weight=w binwidth=10 binstart=10;", {counts_beyond}, [](const json& table) {
     const std::vector<double> heights = column(table, "BIN_", "__Y");
     ASSERT_EQ(heights.size(), 2u);
     EXPECT_NEAR(heights[0], 200.0 / 3, 1e-12);
     EXPECT_NEAR(heights[1], 100.0 / 3, 1e-12);
+    EXPECT_EQ(column(table, "BIN_", "__COUNT"), std::vector<double>{});  // both missing
   });
-  expect_step("histogram x / weight=w binwidth=10 binstart=10 scale=proportion;", {}, [](const json& table) {
-    const std::vector<double> heights = column(table, "BIN_", "__Y");
-    ASSERT_EQ(heights.size(), 2u);
-    EXPECT_NEAR(heights[0], 2.0 / 3, 1e-15);
-    EXPECT_NEAR(heights[1], 1.0 / 3, 1e-15);
-  });
+  expect_step("histogram x / weight=w binwidth=10 binstart=10 scale=proportion;", {counts_beyond},
+              [](const json& table) {
+                const std::vector<double> heights = column(table, "BIN_", "__Y");
+                ASSERT_EQ(heights.size(), 2u);
+                EXPECT_NEAR(heights[0], 2.0 / 3, 1e-15);
+                EXPECT_NEAR(heights[1], 1.0 / 3, 1e-15);
+                EXPECT_EQ(column(table, "BIN_", "__COUNT"), std::vector<double>{});
+              });
   expect_step("histogram x / weight=w binwidth=10 binstart=10 scale=count;",
               {beyond("Histogram1", "x", "WEIGHT=w")},
               [](const json& table) { EXPECT_EQ(column(table, "BIN_", "__Y"), std::vector<double>{}); });
@@ -231,6 +266,123 @@ TEST_F(ExtremeFiguresTest, WeightsWhoseSumsLeaveTheRangeDrawWhatFits) {
   });
   expect_step("scatter x=x y=y; ellipse x=x y=y / freq=big;", {beyond("Ellipse ELLIPSE", "x", "FREQ=big")},
               [](const json& table) { EXPECT_EQ(column(table, "ELLIPSE_", "__X"), std::vector<double>{}); });
+}
+
+// The texts of the column whose name starts with `start` and ends with `suffix`.
+std::vector<std::string> texts(const json& table, const std::string& start, const std::string& suffix) {
+  const json& columns = table.at("columns");
+  for (size_t c = 0; c < columns.size(); ++c) {
+    const std::string name = columns[c].at("name");
+    if (!name.starts_with(start) || !name.ends_with(suffix)) continue;
+    std::vector<std::string> values;
+    for (const json& row : table.at("rows"))
+      if (row[c].is_string() && !row[c].get<std::string>().empty()) values.push_back(row[c]);
+    return values;
+  }
+  ADD_FAILURE() << "no column " << start << "..." << suffix;
+  return {};
+}
+
+void expect_near_all(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i)
+    EXPECT_NEAR(got[i], want[i], std::max(1e-12 * std::fabs(want[i]), 2 * std::ldexp(1.0, -1074))) << i;
+}
+
+// x 10, 10, 20 against y 1, 2, 4: S_xx = 100/3, S_xy = 25/3 and S_yy = 7/3 over N - 1 = 2; the
+// factor a = sqrt(100/3), b = S_xy / a, c = sqrt(S_yy - b^2) = 1/2; the prediction ellipse of
+// N = 3 has F(2, 1) = (0.05^-2 - 1) / 2 = 199.5 and the radius sqrt(2 (2 / 3) 199.5 4).
+TEST_F(ExtremeFiguresTest, FiguresOfValuesNearTheEndsOfTheRangeAreTheScaledFigures) {
+  const double a = kDeviation, b = 25.0 / 3 / a, c = 0.5, radius = std::sqrt(1064.0);
+  for (const Scaled& s : kScaled) {
+    SCOPED_TRACE(s.x);
+    // The box's MEAN and STD, as of x, times the factor.
+    expect_step(std::string("vbox ") + s.x + " / displaystats=(mean std);", {}, [&](const json& table) {
+      expect_near_all(column(table, "BOX_", "_DV"), {kMean * s.factor, kDeviation * s.factor});
+    });
+    if (!s.y) continue;
+    expect_step(std::string("scatter x=") + s.x + " y=" + s.y + "; ellipse x=" + s.x + " y=" + s.y + ";", {},
+                [&](const json& table) {
+                  const std::vector<double> x = column(table, "ELLIPSE_", "__X"),
+                                            y = column(table, "ELLIPSE_", "__Y");
+                  ASSERT_EQ(x.size(), 201u);
+                  ASSERT_EQ(y.size(), 201u);
+                  for (size_t i : {size_t{0}, size_t{50}, size_t{100}, size_t{150}}) {
+                    const double t = 2 * std::numbers::pi * static_cast<double>(i) / 200;
+                    const double want_x = (kMean + radius * a * std::cos(t)) * s.factor;
+                    const double want_y = (7.0 / 3 + radius * (b * std::cos(t) + c * std::sin(t))) * s.factor;
+                    EXPECT_NEAR(x[i], want_x, 1e-12 * 300 * s.factor) << i;
+                    EXPECT_NEAR(y[i], want_y, 1e-12 * 100 * s.factor) << i;
+                  }
+                });
+  }
+}
+
+// Values at the largest doubles. -1e308, 1e308 and 0: the STD 1e308 (S = 2e616 over N - 1 = 2),
+// the quartiles -1e308 and 1e308; their RANGE and IQR, 2e308, are no doubles and are not drawn.
+// -1.7e308, 1.7e308 and 1.7e308: the STD 1.96e308 is no double. The ellipse of -1e308, 1e308 and
+// 0 against 1, 2 and 4 reaches 32.6 times 1e308 from its centre: it is not drawn.
+TEST_F(ExtremeFiguresTest, FiguresBeyondTheRangeAreNotDrawnAndNamed) {
+  expect_step(
+      "vbox edge / displaystats=all;",
+      {"WARNING: Renderer, BoxPlot VBOX (%s): its RANGE of edge is beyond the range of numbers; it is not drawn.",
+       "WARNING: Renderer, BoxPlot VBOX (%s): its IQR of edge is beyond the range of numbers; it is not drawn."},
+      [](const json& table) {
+        EXPECT_EQ(column(table, "BOX_", "__Y"), (std::vector<double>{-1e308, -1e308, 0, 0, 1e308, 1e308}));
+        EXPECT_EQ(texts(table, "BOX_", "_DST"),
+                  (std::vector<std::string>{"N", "MEAN", "STD", "MIN", "Q1", "MEDIAN", "Q3", "MAX", "DATAMIN",
+                                            "DATAMAX", "SUMWGT"}));
+        EXPECT_EQ(column(table, "BOX_", "_DV"),
+                  (std::vector<double>{3, 0, 1e308, -1e308, -1e308, 0, 1e308, 1e308, -1e308, 1e308, 3}));
+      });
+  expect_step(
+      "vbox over / displaystats=(n std);",
+      {"WARNING: Renderer, BoxPlot VBOX (%s): its STD of over is beyond the range of numbers; it is not drawn."},
+      [](const json& table) {
+        EXPECT_EQ(texts(table, "BOX_", "_DST"), std::vector<std::string>{"N"});
+        EXPECT_EQ(column(table, "BOX_", "_DV"), std::vector<double>{3});
+      });
+  expect_step(
+      "scatter x=edge y=y; ellipse x=edge y=y;",
+      {"WARNING: Renderer, Ellipse ELLIPSE (%s): what it draws of edge is beyond the range of numbers; it is not drawn."},
+      [](const json& table) { EXPECT_EQ(column(table, "ELLIPSE_", "__X"), std::vector<double>{}); });
+  // With the roles swapped only its Y outline leaves the range (b = 3.27e307, c = 9.45e307): it
+  // names Y=.
+  expect_step(
+      "scatter x=y y=edge; ellipse x=y y=edge;",
+      {"WARNING: Renderer, Ellipse ELLIPSE (%s): what it draws of edge is beyond the range of numbers; it is not drawn."},
+      [](const json& table) { EXPECT_EQ(column(table, "ELLIPSE_", "__Y"), std::vector<double>{}); });
+}
+
+// A row of weight 1 beside rows of frequency 1e200 and weight 1e200 (f*w = 1e400, which scaled
+// to about 1 leaves the 1 below the smallest double), and one of weight 1e-20 beside weights of
+// 1e308, weigh all the same: in the range, in their bars and in the box.
+TEST_F(ExtremeFiguresTest, ARowOfSmallWeightBesideHugeOnesWeighs) {
+  // z 1, 20, 20 on bars of 5 from 1: [1, 6) holds the 1, [16, 21) the 20s, whose count 2e400 is
+  // no double; the 1's percentage, 100 / (2e400 + 1), is below the smallest double.
+  expect_step(
+      "histogram z / freq=f2 weight=w2 binwidth=5;",
+      {"WARNING: Renderer, Histogram1 (%s): its count of z, weighted by FREQ=f2 and WEIGHT=w2, is beyond the range of numbers; it is not drawn."},
+      [](const json& table) {
+        EXPECT_EQ(column(table, "BIN_", "__X"), (std::vector<double>{3.5, 8.5, 13.5, 18.5}));
+        EXPECT_EQ(column(table, "BIN_", "__Y"), (std::vector<double>{0, 0, 0, 100}));
+        EXPECT_EQ(column(table, "BIN_", "__COUNT"), std::vector<double>{});
+      });
+  // z3 1, 10, 20 weighing 1e-20, 1e308 and 1e308: counts 1e-20, 1e308, 0 and 1e308.
+  expect_step("histogram z3 / weight=w3 binwidth=5 scale=count;", {}, [](const json& table) {
+    EXPECT_EQ(column(table, "BIN_", "__X"), (std::vector<double>{3.5, 8.5, 13.5, 18.5}));
+    EXPECT_EQ(column(table, "BIN_", "__Y"), (std::vector<double>{1e-20, 1e308, 0, 1e308}));
+  });
+  // The box of z: N = 2e200 + 1, the mean 20 (to the double), the smallest value 1, and the STD
+  // the 1 gives: sqrt((N / (N - 1)) 19^2 / 2e400) = 1.3435028842544403e-199.
+  expect_step("vbox z / freq=f2 weight=w2 displaystats=(n mean std datamin);", {}, [](const json& table) {
+    const std::vector<double> shown = column(table, "BOX_", "_DV");
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown[0], 2e200);
+    EXPECT_EQ(shown[1], 20);
+    EXPECT_NEAR(shown[2], 1.3435028842544403e-199, 1e-12 * 1.3435028842544403e-199);
+    EXPECT_EQ(shown[3], 1);
+  });
 }
 
 }  // namespace

@@ -103,6 +103,11 @@ struct WeightScale {
 // The scale of the first `rows` rows that `weights` keeps; none (exponent 0) without FREQ= and
 // WEIGHT=.
 WeightScale weight_scale(const RowWeights& weights, std::size_t rows);
+// The binary exponent e of f*w (f*w = m 2^e, 1/2 <= m < 1), found without forming the product,
+// and the scale of products whose largest has the exponent `largest`: of some of the rows (a
+// histogram's bar), or of products of f*w with other factors (weighted squares).
+int weight_exponent(double f, double w);
+WeightScale weight_scale_of_largest(int largest);
 
 // Why a plot whose every kept value is of weight 0 draws nothing, in the words of the host's
 // note of the rows of weight 0.
@@ -446,7 +451,9 @@ struct BoxStatistics {
   std::vector<double> outliers;  // ascending
   // For a table of the box's statistics: N = sum f, SUMWGT = W = sum f w, the smallest and
   // largest value, and STD = sqrt((N / (N - 1)) sum f w (x - mean)^2 / W), the weights taken
-  // relative to their sum as a density's spread takes them (missing when N is 1 or less).
+  // relative to their sum as a density's spread takes them (missing when N is 1 or less). One
+  // beyond the range of numbers is infinite: N and SUMWGT of FREQ= and WEIGHT=, STD of values
+  // near the largest doubles.
   double n = 0;
   double sum_weights = 0;
   double data_min = 0;
@@ -500,7 +507,8 @@ struct Ellipse {
   double mean_x = 0, mean_y = 0;
   double a = 0, b = 0, c = 0;
   double radius = 0;
-  // Its size, of FREQ= and WEIGHT= (WeightScale), lies beyond the range of numbers: no outline.
+  // Its size, of FREQ= and WEIGHT= (WeightScale) or of its values, lies beyond the range of
+  // numbers: no outline. (An outline whose points alone lie beyond it has infinite points.)
   bool beyond_range = false;
 };
 
