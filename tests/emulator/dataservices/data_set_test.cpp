@@ -171,6 +171,8 @@ TEST_F(LibraryTest, AnOpenErrorNamesTheDataSetTheLibraryAndTheReason) {
   write("bad.csv", "a,b\n1,\xFF\n");
   write("sidecar.csv", "a\n1\n");
   write("sidecar.json", "{\n  \"colour\": 1\n}\n");
+  write("twice.csv", "a\n1\n");
+  write("twice.json", "{\n  \"variables\": {\"a\": {\"label\": \"A\",\n    \"label\": \"B\"}}\n}\n");
   struct Case {
     const char* name;
     std::string reason;
@@ -180,6 +182,7 @@ TEST_F(LibraryTest, AnOpenErrorNamesTheDataSetTheLibraryAndTheReason) {
       {"nosuch", "the folder has no file nosuch.csv"},
       {"work.bad", "bad.csv:2: byte 0xFF is not valid UTF-8"},
       {"sidecar", "sidecar.json:2: unknown key \"colour\""},
+      {"twice", "twice.json:3: the key \"label\" is given more than once in \"a\""},
   };
   const std::string folder = fs::absolute(dir_).lexically_normal().string();
   for (const Case& c : cases) {
