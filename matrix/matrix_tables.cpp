@@ -22,6 +22,8 @@ constexpr SummaryStepTable kSummaryStep{
     .weight_with_several_plots = msg::matrix::weight_for_all_charts,
     .weight_not_used = msg::matrix::weight_not_used,
     .weight_not_used_by_charts = msg::matrix::weight_not_used_by_charts,
+    .weight_used_by_chart = msg::matrix::weight_used_by_chart,
+    .weight_used_by_charts = msg::matrix::weight_used_by_charts,
     .missing_value_leaves_out = msg::matrix::missing_value_leaves_out,
     .group_percent_without_group = msg::matrix::group_percent_needs_group,
     .upper_limit_beyond_range = msg::matrix::upper_limit_beyond_range,
