@@ -126,9 +126,11 @@ class SidecarReader {
           v.label = text(value, key);
         } else if (key == "format") {
           const auto format_spec = text(value, key);
-          v.format = parse_format(format_spec);
+          std::string why;
+          v.format = parse_format(format_spec, &why);
           if (!v.format)
-            fail(line_of(format_spec), "variable " + name + ": \"" + format_spec + "\" is not a format");
+            fail(line_of(format_spec), "variable " + name + ": \"" + format_spec + "\" is not a format" +
+                                           (why.empty() ? "" : ": " + why));
         } else if (key == "length") {
           const auto length = integer(value, key);
           if (length < 1 || length > 32767)

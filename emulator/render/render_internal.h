@@ -41,6 +41,9 @@ inline constexpr int32_t kMessageUnknownFormat = 17;          // statement, plac
 inline constexpr int32_t kMessageClassVariableRepeated = 30;  // layout, place, options, variable
 // statement, place, option, format, variable
 inline constexpr int32_t kMessageUnknownVariableFormat = 18;
+// The same for a format whose width the host refuses, with the reason before the variable.
+inline constexpr int32_t kMessageRefusedFormat = 23;
+inline constexpr int32_t kMessageRefusedVariableFormat = 24;
 inline constexpr int32_t kMessageTickValuesNoValue = 19;  // axis, place, values, variable
 // axis, place, values, the type they are for, the variable's kind, the variable, the axis type
 inline constexpr int32_t kMessageTickValuesOtherType = 20;

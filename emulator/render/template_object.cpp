@@ -71,11 +71,12 @@ class TemplateCompilerObject : public EmuObject {
 };
 
 // The formats a template names (TickValueFormat=, SegmentLabelFormat=, tipformat=(...) ...)
-// as the user gave them, with or without a period. One the host does not know is a finding of
-// the template, told once per format wherever it is drawn, and its values are drawn with the
-// default format. A list that gives formats by variable (tipformat=(_tipvar1_=...)) names the
-// variable, not the role standing for it: rolename=(_tipvar1_=height) says which column a
-// role is, and the table it is drawn from which variable that column is.
+// as the user gave them, with or without a period. One the host does not know, or whose width
+// it refuses (BEST400.), is a finding of the template, told once per format wherever it is
+// drawn, and its values are drawn with the default format. A list that gives formats by
+// variable (tipformat=(_tipvar1_=...)) names the variable, not the role standing for it:
+// rolename=(_tipvar1_=height) says which column a role is, and the table it is drawn from
+// which variable that column is.
 class FormatCheck {
  public:
   explicit FormatCheck(std::vector<TemplateFinding>& findings) : findings_(findings) {}
@@ -105,13 +106,20 @@ class FormatCheck {
       if (rule == nullptr) continue;
       const Value& value = entry.value;
       if ((rule->forms & kFormat) && (value.kind == ValueKind::Name || value.kind == ValueKind::Number)) {
-        if (known(value.text) || !warned_.insert(upper(value.text)).second) continue;
-        if (rule->names == "*" && !where.list.empty())
-          findings_.push_back({kMessageUnknownVariableFormat,
-                               {where.subject, std::string(where.list) + "=", std::string(value.text)},
-                               variable_of(*where.statement, entry.name)});
-        else
-          findings_.push_back({kMessageUnknownFormat, {where.subject, entry.name, value.text}, {}});
+        std::string why;  // a width outside the range of its format; else the name is unknown
+        if (known(value.text, why) || !warned_.insert(upper(value.text)).second) continue;
+        if (rule->names == "*" && !where.list.empty()) {
+          std::vector<std::string> args{where.subject, std::string(where.list) + "=",
+                                        std::string(value.text)};
+          if (!why.empty()) args.push_back(why);
+          findings_.push_back({why.empty() ? kMessageUnknownVariableFormat : kMessageRefusedVariableFormat,
+                               std::move(args), variable_of(*where.statement, entry.name)});
+        } else {
+          std::vector<std::string> args{where.subject, entry.name, value.text};
+          if (!why.empty()) args.push_back(why);
+          findings_.push_back(
+              {why.empty() ? kMessageUnknownFormat : kMessageRefusedFormat, std::move(args), {}});
+        }
       } else if (!rule->members.empty() && (value.kind == ValueKind::List || value.kind == ValueKind::Call)) {
         entries(value.entries, std::string(rule->members), {where.statement, where.subject, entry.name});
       }
@@ -128,8 +136,9 @@ class FormatCheck {
     return std::string(role);
   }
 
-  static bool known(std::string_view text) {
-    const std::optional<FormatSpec> format = parse_format(text);
+  // Whether the host takes the format; `why` says so of one whose width it refuses.
+  static bool known(std::string_view text, std::string& why) {
+    const std::optional<FormatSpec> format = parse_format(text, &why);
     if (!format) return false;
     FormatSpec name_only;  // its width and decimals aside: is the name one the host has?
     name_only.name = format->name;

@@ -129,14 +129,18 @@ TEST_F(PlaceTest, ARendererFindingNamesTheByGroupAndTheCell) {
   expect_cases(cases);
 }
 
-// What the renderer finds in the template itself (a format it does not know, a format a list
-// gives a variable) holds wherever the template is drawn, and is told as every other finding is:
-// once for each place, naming the BY group and the panel cell.
+// What the renderer finds in the template itself (a format it does not know, one whose width it
+// refuses, a format a list gives a variable) holds wherever the template is drawn, and is told as
+// every other finding is: once for each place, naming the BY group and the panel cell.
 TEST_F(PlaceTest, ATemplateFindingNamesTheByGroupAndTheCell) {
   write_file("two.csv", kTwoGroups);
   const auto unknown = [](const std::string& layout, const std::string& place) {
     return "WARNING: Renderer, layout " + layout + " (" + place +
            "): TickValueFormat=bogus. names no format the host knows; the default format is used.";
+  };
+  const auto wide = [](const std::string& place) {
+    return "WARNING: Renderer, layout overlay (" + place +
+           "): TickValueFormat=best40. is no format the host takes: its width 40 is outside 1 to 32; the default format is used.";
   };
   const auto tip = [](const std::string& place) {
     return "WARNING: Renderer, ScatterPlot (" + place +
@@ -145,6 +149,7 @@ TEST_F(PlaceTest, ATemplateFindingNamesTheByGroupAndTheCell) {
   const std::vector<Case> cases = {
       // clang-format off
       {"VUCHART, an axis format in BY groups", "proc vuchart data=two; by g; scatter x=x y=y; xaxis valuesformat=bogus.; run;", 0, {unknown("overlay", "BY group g=A"), unknown("overlay", "BY group g=B")}},
+      {"VUCHART, a width refused in BY groups", "proc vuchart data=two; by g; scatter x=x y=y; yaxis valuesformat=best40.; run;", 0, {wide("BY group g=A"), wide("BY group g=B")}},
       {"VUCHART, a variable's format in BY groups", "proc vuchart data=two; by g; scatter x=x y=y / tip=(y) tipformat=(bogus5.); run;", 0, {tip("BY group g=A"), tip("BY group g=B")}},
       {"VUMATRIX, an axis format in every cell and on every page",
        "proc vumatrix data=two; by g; panelby p; histogram y; colaxis valuesformat=bogus.; run;",

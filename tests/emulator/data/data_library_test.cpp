@@ -65,6 +65,13 @@ TEST(DataLibraryTest, BadFilesNameFileLineAndProblem) {
       {"bad JSON", "a\n1\n", "{\n\"variables\":\n", "t.json", 3, "invalid JSON"},
       {"bad format", "a\n1\n", R"({"variables": {"a": {"format": "8.2x"}}})", "t.json", 1,
        "\"8.2x\" is not a format"},
+      // A width outside its format's range is named, 0 as 400.
+      {"format width 400", "a\n1\n", "{\"variables\": {\"a\":\n{\"format\": \"400.2\"}}}", "t.json", 2,
+       "variable a: \"400.2\" is not a format: its width 400 is outside 1 to 32"},
+      {"format width 0", "a\n1\n", R"({"variables": {"a": {"format": "BEST0."}}})", "t.json", 1,
+       "variable a: \"BEST0.\" is not a format: its width 0 is outside 1 to 32"},
+      {"date format too narrow", "a\n1\n", R"({"variables": {"a": {"format": "date4."}}})", "t.json", 1,
+       "variable a: \"date4.\" is not a format: its width 4 is outside 5 to 11"},
       // A key given twice in one object is named, at its second place.
       {"sidecar key twice", "a\n1\n", "{\n  \"variables\": {},\n  \"variables\": {}\n}", "t.json", 3,
        "the key \"variables\" is given more than once"},

@@ -166,5 +166,37 @@ TEST_F(ProcedureTemplateTest, AnUnknownFormatOfAVariableIsNamedOncePerPlaceByThe
   }
 }
 
+// A format whose width lies outside the range of its format (0 as 400) is no format the host
+// takes: the warning names the width and the range, where the template is drawn, and its values
+// are drawn with the default format; so is one a list gives a variable, named by the variable.
+TEST_F(ProcedureTemplateTest, AFormatWidthOutsideItsRangeIsNamed) {
+  struct Case {
+    std::string what;
+    std::string program;
+    std::string written;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      // clang-format off
+      {"an axis format 400 wide", "proc vuchart data=a; scatter x=x y=y; yaxis valuesformat=best400.; run;", "TickValueFormat=best400.", {"WARNING: Renderer, layout overlay: TickValueFormat=best400. is no format the host takes: its width 400 is outside 1 to 32; the default format is used."}},
+      {"a segment label format 0 wide in panel cells", "proc vumatrix data=a; panelby g; vbar g / response=y seglabel seglabelformat=best0.; run;", " SegmentLabelFormat=best0.", {"WARNING: Renderer, BarChartParm: SegmentLabelFormat=best0. is no format the host takes: its width 0 is outside 1 to 32; the default format is used."}},
+      {"a variable's format in BY groups", "proc vuchart data=a; by g; scatter x=x y=y / tip=(y) tipformat=(400.2); run;", "400.2",
+       {"WARNING: Renderer, ScatterPlot (BY group g=a): tipformat= gives the variable y the format 400.2, which the host does not take: its width 400 is outside 1 to 32; the default format is used.",
+        "WARNING: Renderer, ScatterPlot (BY group g=b): tipformat= gives the variable y the format 400.2, which the host does not take: its width 400 is outside 1 to 32; the default format is used."}},
+      {"a variable's date format in panel cells", "proc vumatrix data=a; panelby g; vbar g / response=y tip=(y) tipformat=(date4.); run;", "date4.", {"WARNING: Renderer, BarChartParm: tipformat= gives the variable y the format date4., which the host does not take: its width 4 is outside 5 to 11; the default format is used."}},
+      {"widths at the ends of their ranges", "proc vuchart data=a; scatter x=x y=y / tip=(y) tipformat=(date11.); yaxis valuesformat=best32.; run;", "TickValueFormat=best32.", {}},
+      // clang-format on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = compiled_template(c.program);
+    EXPECT_NE(text.find(c.written), std::string::npos) << text;
+    std::vector<std::string> warnings;
+    for (const emu::MessageRecord& m : host.messages())
+      if (m.text.rfind("WARNING: Renderer", 0) == 0) warnings.push_back(m.text);
+    EXPECT_EQ(warnings, c.warnings);
+  }
+}
+
 }  // namespace
 }  // namespace rendertest
