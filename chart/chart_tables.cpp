@@ -34,6 +34,8 @@ constexpr SummaryStepTable kSummaryStep{
     .weight_with_several_plots = msg::chart::weight_for_all_charts,
     .weight_not_used = msg::chart::weight_not_used,
     .weight_not_used_by_charts = msg::chart::weight_not_used_by_charts,
+    .weight_used_by_chart = msg::chart::weight_used_by_chart,
+    .weight_used_by_charts = msg::chart::weight_used_by_charts,
     .missing_value_leaves_out = msg::chart::missing_value_leaves_out,
     .group_percent_without_group = msg::chart::group_percent_needs_group,
     .upper_limit_beyond_range = msg::chart::upper_limit_beyond_range,

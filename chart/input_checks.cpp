@@ -16,8 +16,18 @@ namespace opt = chart_options;
 
 namespace uniform = opt::proc::code;  // UNIFORM=
 
-void report_dattrmap_lacks_columns(int32_t) { host::message<msg::chart::dattrmap_lacks_columns>(); }
-void report_rattrmap_lacks_columns(int32_t) { host::message<msg::chart::rattrmap_lacks_columns>(); }
+void report_dattrmap_lacks_columns(std::string_view lacking, int32_t) {
+  if (lacking.empty())
+    host::message<msg::chart::dattrmap_lacks_columns>();
+  else
+    host::message<msg::chart::dattrmap_lacks_column>(lacking);
+}
+void report_rattrmap_lacks_columns(std::string_view lacking, int32_t) {
+  if (lacking.empty())
+    host::message<msg::chart::rattrmap_lacks_columns>();
+  else
+    host::message<msg::chart::rattrmap_lacks_column>(lacking);
+}
 
 constexpr DataSetCheckTable kDataSetChecks{
     .proc_annotation = opt::proc::slot::vuanno,

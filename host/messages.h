@@ -32,6 +32,7 @@ struct ExtraArguments {
   std::string_view arguments;
 };
 inline constexpr ExtraArguments kExtraArguments[] = {
+    {msg::chart::rattrmap_lacks_column, "TI"},
     {msg::chart::rattrmap_lacks_columns, "I"},
 };
 

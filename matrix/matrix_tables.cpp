@@ -22,6 +22,8 @@ constexpr SummaryStepTable kSummaryStep{
     .weight_with_several_plots = msg::matrix::weight_for_all_charts,
     .weight_not_used = msg::matrix::weight_not_used,
     .weight_not_used_by_charts = msg::matrix::weight_not_used_by_charts,
+    .weight_used_by_chart = msg::matrix::weight_used_by_chart,
+    .weight_used_by_charts = msg::matrix::weight_used_by_charts,
     .missing_value_leaves_out = msg::matrix::missing_value_leaves_out,
     .group_percent_without_group = msg::matrix::group_percent_needs_group,
     .upper_limit_beyond_range = msg::matrix::upper_limit_beyond_range,
@@ -84,12 +86,18 @@ constexpr LegendItemTable kLegendItem =
     tpl_legend_item_table<opt::legenditem::names>(msg::matrix::legend_item_name_empty);
 
 void report_undescribable_variable() { host::message<msg::matrix::undescribable_variable>(); }
-void report_dattrmap_lacks_columns(int32_t lookup_status) {
-  host::message<msg::matrix::dattrmap_lacks_columns>(lookup_status);
+void report_dattrmap_lacks_columns(std::string_view lacking, int32_t lookup_status) {
+  if (lacking.empty())
+    host::message<msg::matrix::dattrmap_lacks_columns>(lookup_status);
+  else
+    host::message<msg::matrix::dattrmap_lacks_column>(lacking, lookup_status);
 }
 // The panel procedure passes the lookup status here too; the message's text does not show it.
-void report_rattrmap_lacks_columns(int32_t lookup_status) {
-  host::message<msg::chart::rattrmap_lacks_columns>(lookup_status);
+void report_rattrmap_lacks_columns(std::string_view lacking, int32_t lookup_status) {
+  if (lacking.empty())
+    host::message<msg::chart::rattrmap_lacks_columns>(lookup_status);
+  else
+    host::message<msg::chart::rattrmap_lacks_column>(lacking, lookup_status);
 }
 
 constexpr DataSetCheckTable kDataSetChecks{

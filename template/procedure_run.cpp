@@ -41,9 +41,11 @@ DataSetHandle* data_set_option(const ProcStatement* procedure, int number) {
 enum class MapUse { usable, unusable, lacks_columns };
 
 // A failing host call is passed up, for the run to end with its report: a map left out for it
-// would draw the graph without its attributes.
+// would draw the graph without its attributes. `lacking` is the column it lacks, empty when it
+// lacks both.
 host::Status check_map_data_set(DataSetHandle* data, const char* option_name, std::string_view second_column,
-                                const DataSetCheckTable& table, MapUse& use, int32_t& lookup_status) {
+                                const DataSetCheckTable& table, MapUse& use, std::string_view& lacking,
+                                int32_t& lookup_status) {
   int32_t unusable = 0;
   VU_TRY(host::dataset_attribute(data, host::DataSetAttr::Unusable, &unusable));
   if (unusable != 0) {
@@ -52,19 +54,21 @@ host::Status check_map_data_set(DataSetHandle* data, const char* option_name, st
     return host::Status();
   }
   lookup_status = 0;
-  bool lacking = false;
+  int lacked = 0;
   for (std::string_view column : {std::string_view("ID"), second_column}) {
     int32_t number = 0;
     const int32_t status =
         host_find_variable(data, column.data(), static_cast<int32_t>(column.size()), &number, 0);
     if (status == kStatusNotFound || (status == 0 && number == 0)) {
-      lacking = true;
+      ++lacked;
+      lacking = column;
       lookup_status |= status;
     } else if (status < 0) {
       return host::Status(status);
     }
   }
-  use = lacking ? MapUse::lacks_columns : MapUse::usable;
+  if (lacked > 1) lacking = {};
+  use = lacked != 0 ? MapUse::lacks_columns : MapUse::usable;
   return host::Status();
 }
 
@@ -242,27 +246,28 @@ host::Status run_check_optional_data_sets(ProcedureRun& run, const DataSetCheckT
     }
   }
   int32_t lookup_status = 0;
+  std::string_view lacking;
   if (DataSetHandle* dattrmap = data_set_option(procedure, table.proc_dattrmap)) {
     MapUse use = MapUse::unusable;
-    VU_TRY(check_map_data_set(dattrmap, "DATTRMAP", "VALUE", table, use, lookup_status));
+    VU_TRY(check_map_data_set(dattrmap, "DATTRMAP", "VALUE", table, use, lacking, lookup_status));
     switch (use) {
       case MapUse::usable:
         run.graph.dattrmap_usable = 1;
         run.dattrmap_data = dattrmap;
         break;
-      case MapUse::lacks_columns: table.report_dattrmap_lacks_columns(lookup_status); break;
+      case MapUse::lacks_columns: table.report_dattrmap_lacks_columns(lacking, lookup_status); break;
       case MapUse::unusable: break;
     }
   }
   if (DataSetHandle* rattrmap = data_set_option(procedure, table.proc_rattrmap)) {
     MapUse use = MapUse::unusable;
-    VU_TRY(check_map_data_set(rattrmap, "RATTRMAP", "MIN", table, use, lookup_status));
+    VU_TRY(check_map_data_set(rattrmap, "RATTRMAP", "MIN", table, use, lacking, lookup_status));
     switch (use) {
       case MapUse::usable:
         run.graph.rattrmap_usable = 1;
         run.rattrmap_data = rattrmap;
         break;
-      case MapUse::lacks_columns: table.report_rattrmap_lacks_columns(lookup_status); break;
+      case MapUse::lacks_columns: table.report_rattrmap_lacks_columns(lacking, lookup_status); break;
       case MapUse::unusable: break;
     }
   }

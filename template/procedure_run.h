@@ -30,10 +30,11 @@ struct DataSetCheckTable {
   // that cannot be described stops the run after this report.
   void (*report_undescribable_variable)();
   host::MessageRef<host::ZText> unusable_data_set;
-  // A DATTRMAP data set without ID or VALUE, with the status of the two lookups.
-  void (*report_dattrmap_lacks_columns)(int32_t lookup_status);
+  // A DATTRMAP data set without ID or VALUE, with the column it lacks (empty when it lacks
+  // both) and the status of the two lookups.
+  void (*report_dattrmap_lacks_columns)(std::string_view lacking, int32_t lookup_status);
   // The same for a RATTRMAP data set without ID or MIN.
-  void (*report_rattrmap_lacks_columns)(int32_t lookup_status);
+  void (*report_rattrmap_lacks_columns)(std::string_view lacking, int32_t lookup_status);
 };
 
 class ProcedureRun {

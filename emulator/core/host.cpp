@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -95,26 +96,34 @@ std::string step_file_name(int step, StepFileKind file) {
          std::string(kStepFileEndings[static_cast<size_t>(file)]);
 }
 
-bool names_step_file(const RunFolders& folders, const std::string& path) {
-  if (folders.out_dir.empty()) return false;
+std::optional<std::string> step_file_named(const RunFolders& folders, int last_step,
+                                           const std::string& path) {
+  if (folders.out_dir.empty()) return std::nullopt;
   std::filesystem::path file(path);
   if (file.is_relative()) file = std::filesystem::path(folders.out_dir) / file;
-  // The name: "step", digits, one of the endings; letters of any case, as a folder that
-  // ignores case would take them.
+  // The name: "step", the number of one of the run's steps, one of the endings; letters of any
+  // case, as a folder that ignores case would take them.
   const std::string name = upper(file.filename().string());
   const std::string step = upper(kStepFilePrefix);
-  if (!name.starts_with(step)) return false;
+  if (!name.starts_with(step)) return std::nullopt;
   size_t digits = step.size();
   while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9') ++digits;
-  if (digits == step.size()) return false;
+  const std::string_view number = std::string_view(name).substr(step.size(), digits - step.size());
+  int k = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), k);
+  if (number.empty() || number.front() == '0' || error != std::errc() ||
+      end != number.data() + number.size() || k > last_step)
+    return std::nullopt;
   const std::string_view ending = std::string_view(name).substr(digits);
-  if (std::none_of(std::begin(kStepFileEndings), std::end(kStepFileEndings),
-                   [&](std::string_view known) { return upper(known) == ending; }))
-    return false;
+  const auto kind = std::find_if(std::begin(kStepFileEndings), std::end(kStepFileEndings),
+                                 [&](std::string_view known) { return upper(known) == ending; });
+  if (kind == std::end(kStepFileEndings)) return std::nullopt;
   // The folder: the output folder itself, whatever `.`, `..` or links lead there (a folder
   // that is not there is not it: vuhost makes the output folder before the first step).
-  std::error_code error;
-  return std::filesystem::equivalent(file.parent_path(), std::filesystem::path(folders.out_dir), error);
+  std::error_code same_error;
+  if (!std::filesystem::equivalent(file.parent_path(), std::filesystem::path(folders.out_dir), same_error))
+    return std::nullopt;
+  return step_file_name(k, static_cast<StepFileKind>(kind - std::begin(kStepFileEndings)));
 }
 
 std::string place_suffix(const ReadingPlace& place) {

@@ -141,17 +141,21 @@ struct StepReport {
 struct RunFolders {
   std::string library_dir = ".";
   std::string out_dir;  // empty: write nothing
+  // The steps the run numbers, 1 to `steps`, counted before its first step: the run writes
+  // the files of these steps.
+  int steps = 0;
 };
 
 // The files a run writes for itself into its output folder, a pair for each step K:
 // stepK.template and stepK.renders.jsonl.
 enum class StepFileKind { template_text, render_records };
 std::string step_file_name(int step, StepFileKind file);
-// Whether a path names a file of that form, of any step, in letters of any case, in the output
-// folder however the path reaches it (relative paths are taken from that folder): a file a
-// program asks for never replaces one of them, written or still to be written. False without
-// an output folder, where the run writes none.
-bool names_step_file(const RunFolders& folders, const std::string& path);
+// The file of that form a path names, as the run names it ("step2.template"), when it is one
+// of the run's own: of a step K from 1 to `last_step`, K written as the run writes it, in
+// letters of any case, in the output folder however the path reaches it (relative paths are
+// taken from that folder). A file a program asks for never replaces one of them, written or
+// still to be written. None without an output folder, where the run writes none.
+std::optional<std::string> step_file_named(const RunFolders& folders, int last_step, const std::string& path);
 
 struct HostOptions {
   std::string catalogue_path;  // empty: the built-in default catalogue file

@@ -351,8 +351,16 @@ std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
   const std::vector<ProgramItem> items = parse_program(
       program_text, [this](const std::string& keyword) { return handler_for(keyword) != nullptr; });
   check_run_folders(settings_);
-  // The services find the run's folders in the host for as long as the run lasts.
-  host_.set_run_folders({settings_.library_dir, settings_.out_dir});
+  // The services find the run's folders in the host for as long as the run lasts, with the
+  // steps it will number: each step of a procedure it knows (one whose module cannot be
+  // loaded is then taken off).
+  const auto known = [this](const ProgramItem& item) {
+    return item.is_step && (!module_for_procedure(item.step.procedure).empty() ||
+                            procedures_.count(item.step.procedure) != 0);
+  };
+  RunFolders folders{settings_.library_dir, settings_.out_dir,
+                     static_cast<int>(std::count_if(items.begin(), items.end(), known))};
+  host_.set_run_folders(folders);
   struct FoldersReset {
     Host& host;
     ~FoldersReset() { host.set_run_folders({}); }
@@ -401,6 +409,8 @@ std::vector<StepOutcome> ProgramRunner::run(const std::string& program_text) {
         host_.log(std::string("ERROR: ") + error.what());
         outcome.return_code = 112;
         outcomes.push_back(outcome);
+        --folders.steps;
+        host_.set_run_folders(folders);
         continue;
       }
     }

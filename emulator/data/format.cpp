@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,15 +22,25 @@ struct FormatRule {
   int max_width;
 };
 
+// The formats that stand in for an unknown name, of numbers and of text.
+constexpr std::string_view kBestFormat = "BEST";
+constexpr std::string_view kCharacterFormat = "$";
+
 // The formats this host knows; "" is the plain w.d form.
 constexpr std::array kFormatRules{
     FormatRule{"", FormatKind::Fixed, 8, 1, kWidestNumericFormat},
     FormatRule{"F", FormatKind::Fixed, 8, 1, kWidestNumericFormat},
-    FormatRule{"BEST", FormatKind::Best, 12, 1, kWidestNumericFormat},
-    FormatRule{"$", FormatKind::Character, 0, 1, 32767},
+    FormatRule{kBestFormat, FormatKind::Best, 12, 1, kWidestNumericFormat},
+    FormatRule{kCharacterFormat, FormatKind::Character, 0, 1, 32767},
     FormatRule{"DATE", FormatKind::Date, 9, 5, 11},
     FormatRule{"DATETIME", FormatKind::DateTime, 18, 13, 40},
 };
+
+const FormatRule* rule_named(std::string_view name) {
+  const auto rule = std::find_if(kFormatRules.begin(), kFormatRules.end(),
+                                 [&](const FormatRule& r) { return r.name == name; });
+  return rule == kFormatRules.end() ? nullptr : &*rule;
+}
 
 constexpr int kBestDefaultWidth = 12;
 constexpr int kSignificantDigits = 15;
@@ -187,38 +198,51 @@ std::string FormatSpec::text() const {
   return result;
 }
 
-std::optional<FormatSpec> parse_format(std::string_view text) {
+std::optional<FormatSpec> parse_format(std::string_view text, std::string* why) {
+  if (why != nullptr) why->clear();
   text = trim_blanks(text);
   FormatSpec format_spec;
   std::size_t i = 0;
   if (i < text.size() && text[i] == '$') format_spec.name += text[i++];
   while (i < text.size() && is_name_char(text[i])) format_spec.name += upper(text[i++]);
-  auto read_digits = [&](int& out) {
-    long long value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-      value = value * 10 + (text[i] - '0');
-      if (value > 32767) return false;
-      ++i;
-    }
-    out = static_cast<int>(value);
-    return true;
-  };
-  if (!read_digits(format_spec.width)) return std::nullopt;
+  const std::size_t width_at = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  const std::string_view width = text.substr(width_at, i - width_at);
   if (i < text.size() && text[i] == '.') {
     ++i;
     const std::size_t start = i;
-    if (!read_digits(format_spec.decimals)) return std::nullopt;
+    long long decimals = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      decimals = decimals * 10 + (text[i] - '0');
+      if (decimals > 32767) return std::nullopt;
+    }
+    format_spec.decimals = static_cast<int>(decimals);
     format_spec.has_decimals = i > start;
   }
-  if (i != text.size() || (format_spec.name.empty() && format_spec.width == 0)) return std::nullopt;
+  if (i != text.size() || (format_spec.name.empty() && width.empty())) return std::nullopt;
+  if (width.empty()) return format_spec;
+  // The width must lie in its format's range, or in that of the format that stands in for
+  // an unknown name; a width of 0 is no more a width than one of 400.
+  const FormatRule* rule = rule_named(format_spec.name);
+  if (rule == nullptr) rule = rule_named(format_spec.is_character() ? kCharacterFormat : kBestFormat);
+  const std::string_view digits = width.substr(std::min(width.find_first_not_of('0'), width.size() - 1));
+  int value = 0;
+  const bool read = digits.size() <= 5 &&
+                    std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc();
+  if (!read || value < rule->min_width || value > rule->max_width) {
+    if (why != nullptr)
+      *why = "its width " + std::string(digits) + " is outside " + std::to_string(rule->min_width) + " to " +
+             std::to_string(rule->max_width);
+    return std::nullopt;
+  }
+  format_spec.width = value;
   return format_spec;
 }
 
 ResolvedFormat resolve_format(const FormatSpec& format_spec) {
-  const auto rule = std::find_if(kFormatRules.begin(), kFormatRules.end(),
-                                 [&](const FormatRule& r) { return r.name == format_spec.name; });
+  const FormatRule* rule = rule_named(format_spec.name);
   ResolvedFormat resolved;
-  if (rule == kFormatRules.end()) {
+  if (rule == nullptr) {
     resolved.kind = format_spec.is_character() ? FormatKind::Character : FormatKind::Best;
     resolved.width =
         format_spec.is_character()

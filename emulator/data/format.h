@@ -17,12 +17,17 @@ struct FormatSpec {
   std::string text() const;  // canonical form, e.g. "BEST12." or "8.2"
 };
 
-std::optional<FormatSpec> parse_format(std::string_view text);
+// The format a text writes; none when it writes none, or when the width it writes lies
+// outside the width range of its format (0 and 400 alike: `BEST0.`, `400.2`), which `why`
+// then names ("its width 400 is outside 1 to 32"; an unknown name is judged by the format
+// that stands in for it). A format without a width takes its default.
+std::optional<FormatSpec> parse_format(std::string_view text, std::string* why = nullptr);
 
 enum class FormatKind { Fixed, Best, Character, Date, DateTime };
 
 // A format ready to apply: known kind, width and decimals resolved. note holds a
-// text for the log when the format was not known and BEST stands in for it.
+// text for the log when the format was not known and BEST stands in for it, or when a width a
+// caller gives outside the format's range is held at its nearer end.
 struct ResolvedFormat {
   FormatKind kind = FormatKind::Best;
   int width = 12;

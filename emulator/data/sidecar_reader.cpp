@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
+#include <set>
 #include <utility>
 
 namespace emu::data_library_detail {
@@ -31,24 +33,42 @@ class SidecarReader {
     Json root;
     // The key of each open container, to name the one that nests too deep.
     std::vector<std::string> keys;
-    auto bound_depth = [&](int depth, Json::parse_event_t event, Json& parsed) {
+    // The keys each open container has given so far (none in an array): the parser would
+    // keep the last of a repeated key's values without a word.
+    std::vector<std::set<std::string, std::less<>>> given;
+    // How often each text has stood in the file as a key or a text value, to find the line of
+    // a repeated key.
+    std::map<std::string, std::size_t, std::less<>> seen;
+    auto check = [&](int depth, Json::parse_event_t event, Json& parsed) {
       const auto level = static_cast<std::size_t>(depth);
       if (event == Json::parse_event_t::key) {
         keys.resize(level > 0 ? level - 1 : 0);
-        keys.push_back(parsed.get<std::string>());
+        const auto enclosing =
+            std::find_if(keys.rbegin(), keys.rend(), [](const auto& k) { return !k.empty(); });
+        const std::string& key = parsed.get_ref<const std::string&>();
+        const std::size_t occurrence = ++seen[key];
+        if (!given.empty() && !given.back().insert(key).second)
+          fail(line_of(key, occurrence), "the key \"" + key + "\" is given more than once" +
+                                             (enclosing == keys.rend() ? "" : " in \"" + *enclosing + "\""));
+        keys.push_back(key);
+      } else if (event == Json::parse_event_t::value && parsed.is_string()) {
+        ++seen[parsed.get_ref<const std::string&>()];
       } else if (event == Json::parse_event_t::object_end || event == Json::parse_event_t::array_end) {
         if (keys.size() > level) keys.resize(level);
-      } else if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
-                 depth >= kSidecarDepthLimit) {
-        const auto key = std::find_if(keys.rbegin(), keys.rend(), [](const auto& k) { return !k.empty(); });
-        const std::string limit = " nests deeper than " + std::to_string(kSidecarDepthLimit) + " levels";
-        if (key == keys.rend()) fail(0, "the sidecar" + limit);
-        fail(line_of(*key), "\"" + *key + "\"" + limit);
+        if (!given.empty()) given.pop_back();
+      } else if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) {
+        if (depth >= kSidecarDepthLimit) {
+          const auto key = std::find_if(keys.rbegin(), keys.rend(), [](const auto& k) { return !k.empty(); });
+          const std::string limit = " nests deeper than " + std::to_string(kSidecarDepthLimit) + " levels";
+          if (key == keys.rend()) fail(0, "the sidecar" + limit);
+          fail(line_of(*key), "\"" + *key + "\"" + limit);
+        }
+        given.emplace_back();
       }
       return true;
     };
     try {
-      root = Json::parse(text_.begin(), text_.end(), bound_depth);
+      root = Json::parse(text_.begin(), text_.end(), check);
     } catch (const Json::parse_error& e) {
       throw DataError(label_, line_at(text_, e.byte > 0 ? e.byte - 1 : 0),
                       "invalid JSON: " + std::string(e.what()));
@@ -72,10 +92,14 @@ class SidecarReader {
   }
 
   // JSON values carry no positions; the first place the quoted key appears is
-  // where the user will look.
-  std::uint64_t line_of(std::string_view key) const {
+  // where the user will look (for a key given again, its `occurrence`-th place, counting the
+  // texts equal to it; the first place when the file spells them otherwise).
+  std::uint64_t line_of(std::string_view key, std::size_t occurrence = 1) const {
     const std::string quoted = "\"" + std::string(key) + "\"";
-    const auto at = text_.find(quoted);
+    auto at = text_.find(quoted);
+    for (std::size_t k = 1; k < occurrence && at != std::string_view::npos; ++k)
+      at = text_.find(quoted, at + quoted.size());
+    if (at == std::string_view::npos && occurrence > 1) return line_of(key);
     return at == std::string_view::npos ? 0 : line_at(text_, at);
   }
 
@@ -102,9 +126,11 @@ class SidecarReader {
           v.label = text(value, key);
         } else if (key == "format") {
           const auto format_spec = text(value, key);
-          v.format = parse_format(format_spec);
+          std::string why;
+          v.format = parse_format(format_spec, &why);
           if (!v.format)
-            fail(line_of(format_spec), "variable " + name + ": \"" + format_spec + "\" is not a format");
+            fail(line_of(format_spec), "variable " + name + ": \"" + format_spec + "\" is not a format" +
+                                           (why.empty() ? "" : ": " + why));
         } else if (key == "length") {
           const auto length = integer(value, key);
           if (length < 1 || length > 32767)

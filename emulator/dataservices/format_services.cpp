@@ -27,9 +27,10 @@ int32_t load_format(NamedSlotTable*, const char* name, int32_t name_length, int3
   const auto words = [&] { return "load format " + std::string(name, static_cast<size_t>(name_length)); };
   if (H().should_fail("load format", words, "")) return kFailure;
   const std::string text(name, static_cast<size_t>(name_length));
-  std::optional<FormatSpec> format_spec = parse_format(text);
+  std::string why;
+  std::optional<FormatSpec> format_spec = parse_format(text, &why);
   if (!format_spec) {
-    H().log("NOTE: host: the format " + text + " cannot be read.");
+    H().log("NOTE: host: the format " + text + " cannot be read" + (why.empty() ? "" : ": " + why) + ".");
     return kFailure;
   }
   const ResolvedFormat defaults = resolve_format(*format_spec);

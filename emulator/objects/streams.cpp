@@ -19,9 +19,6 @@ namespace {
 
 constexpr uint8_t kOpenWrite = 79;
 constexpr uint8_t kOpenRead = 73;
-// Why a file the program asks for is refused when it would replace one of the run's own.
-constexpr const char* kStepFileRefused =
-    "the run keeps the names stepK.template and stepK.renders.jsonl of the output folder for its own files";
 
 // The text of a stream, kept in blocks filled in turn: a long text grows without being copied
 // and takes at most about one block more than its length.
@@ -187,8 +184,14 @@ class FlatFileStreamObject : public StreamObject {
     if (path->empty()) return rejected_path(*path, "the path is empty");
     for (unsigned char c : *path)
       if (c < 0x20 || c == 0x7F) return rejected_path(*path, "the path holds a control character");
-    const RunFolders& folders = Host::current().run_folders();
-    if (names_step_file(folders, std::string(*path))) return rejected_path(*path, kStepFileRefused);
+    const Host& host = Host::current();
+    const RunFolders& folders = host.run_folders();
+    // The run's own files: those of the steps it numbers (a host without a runner, those of
+    // the steps begun so far).
+    if (const std::optional<std::string> own =
+            step_file_named(folders, std::max(folders.steps, host.step_number()), std::string(*path)))
+      return rejected_path(*path,
+                           "the run keeps the name " + *own + " of the output folder for its own file");
     // A relative path names a file of the run's output folder, the host's working folder:
     // a program writes its files there wherever vuhost was started, never beside the program.
     std::filesystem::path file(*path);

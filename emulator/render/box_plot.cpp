@@ -53,6 +53,35 @@ std::vector<const DisplayedStatistic*> displayed_statistics(const PlotReader& re
   return shown;
 }
 
+// Where a box stands in its plot, as its warnings begin: "in its category c=u, ", "in its
+// category c=u and group g=s, " or "in its group g=s, "; nothing for the one box of a plot
+// without X= and Group=.
+std::string box_place(const Table& table, std::optional<size_t> category, const GroupRole& group,
+                      uint64_t row) {
+  std::string place;
+  const auto name = [&](const char* role, size_t column) {
+    const ColumnDescription& described = table.columns[column];
+    place += (place.empty() ? "in its " : " and ") + std::string(role) + " " + described.name + "=" +
+             formatted_cell(described, table.cell(row, column));
+  };
+  if (category) name("category", *category);
+  if (group.column) name("group", *group.column);
+  return place.empty() ? place : place + ", ";
+}
+
+// Whether the rows of a box that hold its values and that FREQ= and WEIGHT= keep all weigh 0
+// (there is one): rows of weight 0 add nothing to a box, which is made of what weighs.
+bool every_kept_value_weighs_0(size_t values, const RowWeights& weights) {
+  bool kept = false;
+  for (size_t i = 0; i < values; ++i) {
+    double f = 1, w = 1;
+    if (!weights.of_row(i, f, w)) continue;
+    if (f * w > 0) return false;
+    kept = true;
+  }
+  return kept;
+}
+
 // One box per category (X=, in order of appearance; one box without it) and, within it, per
 // group (Group=, in the order of its attribute map, its sort or its appearance): the rows MIN,
 // Q1, MEDIAN, MEAN, Q3 and MAX of the response (Y=), weighted by FREQ= and WEIGHT=, then one
@@ -89,8 +118,10 @@ void compute(PlotContext& plot) {
   std::vector<std::string> shown_names;
   std::vector<uint64_t> shown_at;
   std::vector<double> shown_values;
-  std::string note;     // said once for the plot, not once per box
-  bool beyond = false;  // a box left out as beyond the range of numbers, which has said so
+  std::string note;                     // said once for the plot, not once per box
+  bool beyond = false;                  // a box left out as beyond the range of numbers, which has said so
+  bool computed = false;                // a box was computed, drawn or beyond the range
+  std::vector<std::string> weightless;  // the places of the boxes whose values all weigh 0
   plot.for_each_group(boxes, columns, [&](const PlotGroup& box) {
     const PlotValues& v = box.values;
     std::vector<double> values, frequencies, weights;
@@ -101,7 +132,12 @@ void compute(PlotContext& plot) {
       if (!v.weights.empty()) weights.push_back(v.weights[i]);
     }
     const std::optional<BoxStatistics> s = box_statistics(values, RowWeights{frequencies, weights}, options);
-    if (!s) return;
+    if (!s) {
+      if (every_kept_value_weighs_0(values.size(), RowWeights{frequencies, weights}))
+        weightless.push_back(box_place(plot.table(), category, group, box.first_row));
+      return;
+    }
+    computed = true;
     // Its count N or total weight SUMWGT, when it shows them, beyond the range of numbers.
     if (std::any_of(shown.begin(), shown.end(), [&](const DisplayedStatistic* statistic) {
           return (statistic->name == "N" || statistic->name == "SUMWGT") && std::isinf(statistic->of(*s));
@@ -136,6 +172,11 @@ void compute(PlotContext& plot) {
     }
   });
   if (!note.empty()) plot.warn(note);
+  // A box whose values all weigh 0 beside boxes that are drawn is named; a plot none of whose
+  // boxes is drawn says so as a whole, below.
+  if (computed)
+    for (const std::string& place : weightless)
+      plot.warn(place + "no box is drawn: " + std::string(kAllOfWeight0));
   if (labels.empty() && !beyond) {
     plot.warn("it has no values: " + plot.no_values_reason({{response, columns.y}}, columns.row_weights()));
   }

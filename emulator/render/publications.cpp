@@ -91,7 +91,7 @@ int32_t manager_take_result(ManagerObject& self, Call& call) {
       table.referenced[c] = std::binary_search(names.begin(), names.end(), upper(table.columns[c].name));
     }
     size_t data_columns = table.columns.size();
-    view->tell_variable_formats(table);
+    view->tell_findings(table);
     // What the template names is checked against the rows before anything is drawn.
     const DrawPlan plan = check_references(*view->tmpl, table, output->dynamics);
     add_computed_columns(*view->tmpl, output->dynamics, table, plan);
@@ -127,7 +127,7 @@ int32_t manager_render(ManagerObject& self, Call& call) {
                   kStatusNotFound);
   DynamicValues dynamics = read_dynamics(call.find(key::dynamics));
   if (std::optional<CompiledTemplateView> view = compiled_template(tmpl->first)) {
-    view->tell_variable_formats(*table);
+    view->tell_findings(*table);
     (void)check_references(*view->tmpl, *table, dynamics);
   }
   self.last_template = tmpl->first;

@@ -38,10 +38,14 @@ inline constexpr int32_t kMessageTimeAxisFallback = 12;       // axis, place, va
 inline constexpr int32_t kMessageLogAxisFallback = 13;        // axis, place, value, variable, plot
 inline constexpr int32_t kMessageViewRangeReversed = 14;      // axis, place, minimum, maximum
 inline constexpr int32_t kMessageCharacterNumericRole = 16;   // plot, place, role, variable
-inline constexpr int32_t kMessageUnknownFormat = 17;          // statement, option, format
-inline constexpr int32_t kMessageClassVariableRepeated = 30;  // layout, options, variable
-inline constexpr int32_t kMessageUnknownVariableFormat = 18;  // statement, option, format, variable
-inline constexpr int32_t kMessageTickValuesNoValue = 19;      // axis, place, values, variable
+inline constexpr int32_t kMessageUnknownFormat = 17;          // statement, place, option, format
+inline constexpr int32_t kMessageClassVariableRepeated = 30;  // layout, place, options, variable
+// statement, place, option, format, variable
+inline constexpr int32_t kMessageUnknownVariableFormat = 18;
+// The same for a format whose width the host refuses, with the reason before the variable.
+inline constexpr int32_t kMessageRefusedFormat = 23;
+inline constexpr int32_t kMessageRefusedVariableFormat = 24;
+inline constexpr int32_t kMessageTickValuesNoValue = 19;  // axis, place, values, variable
 // axis, place, values, the type they are for, the variable's kind, the variable, the axis type
 inline constexpr int32_t kMessageTickValuesOtherType = 20;
 inline constexpr int32_t kMessageTickValuesNotDrawn = 21;  // axis, place, values, variable
@@ -109,10 +113,12 @@ struct CompiledTemplateView {
   std::function<void(const std::string& column, bool referenced)> note_column;
   // The document object of the compiled template (made at first use).
   std::function<HostObject*()> document;
-  // Names each format the host does not know that the template gives a variable by a list
-  // (tipformat=(_tipvar1_=...)) once a table produced with it holds the variable's column:
-  // only the table says which variable a made column stands for ("_Sum1_price_" for price).
-  std::function<void(const Table& table)> tell_variable_formats;
+  // Tells what the compiler found in the template wherever it is drawn (a format the host does
+  // not know, a class variable named twice), once per place, which it names: at each
+  // publication and render, before the checks of the table. A format it gives a variable by a
+  // list (tipformat=(_tipvar1_=...)) is told where the table holds the variable's column: only
+  // the table says which variable a made column stands for ("_Sum1_price_" for price).
+  std::function<void(const Table& table)> tell_findings;
 };
 // Null when `handle` is not a live compiled template.
 std::optional<CompiledTemplateView> compiled_template(HostObject* handle);

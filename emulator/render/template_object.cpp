@@ -1,5 +1,6 @@
 // "proc"/"template": the template compiler. A compiled template belongs to the compiler
 // that made it and goes with it; so does the document the renderer fills for it.
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <set>
@@ -26,20 +27,24 @@ class DocumentObject : public EmuObject {
   std::map<std::string, DocumentEntry> entries;
 };
 
-// A format the host does not know, given to a variable by a list: named once a produced
-// table shows which variable the column is.
-struct VariableFormat {
-  std::string subject;  // the statement
-  std::string option;   // the list's option, with its "="
-  std::string format;
-  std::string column;  // the column the list's role stands for
+// What the compiler found in a template that holds wherever it is drawn (a format the host
+// does not know, a class variable named twice): told at each publication and render of the
+// template, once per place, which it names (BY group and panel cell) as every finding of the
+// renderer does.
+struct TemplateFinding {
+  int32_t message = 0;
+  std::vector<std::string> args;  // the statement, then the rest: the place goes between them
+  // A format a list gives a variable: the column the list's role stands for. Only a table
+  // shows which variable that column is, and it is told where a table holds the column,
+  // naming the variable last.
+  std::string column;
 };
 
 class CompiledTemplateObject : public EmuObject {
  public:
   std::string name;
   Template tmpl;
-  std::vector<VariableFormat> untold_formats;
+  std::vector<TemplateFinding> findings;
   std::map<std::string, int64_t> settings;
   DocumentObject* document = nullptr;
 
@@ -66,14 +71,15 @@ class TemplateCompilerObject : public EmuObject {
 };
 
 // The formats a template names (TickValueFormat=, SegmentLabelFormat=, tipformat=(...) ...)
-// as the user gave them, with or without a period. One the host does not know is named once
-// per template, and its values are drawn with the default format. A list that gives formats
-// by variable (tipformat=(_tipvar1_=...)) names the variable, not the role standing for it:
+// as the user gave them, with or without a period. One the host does not know, or whose width
+// it refuses (BEST400.), is a finding of the template, told once per format wherever it is
+// drawn, and its values are drawn with the default format. A list that gives formats by
+// variable (tipformat=(_tipvar1_=...)) names the variable, not the role standing for it:
 // rolename=(_tipvar1_=height) says which column a role is, and the table it is drawn from
-// which variable that column is; such a format is named when a table is produced.
+// which variable that column is.
 class FormatCheck {
  public:
-  explicit FormatCheck(std::vector<VariableFormat>& by_variable) : by_variable_(by_variable) {}
+  explicit FormatCheck(std::vector<TemplateFinding>& findings) : findings_(findings) {}
 
   void statement(const Statement& statement) {
     if (statement.keyword != nullptr) {
@@ -100,12 +106,20 @@ class FormatCheck {
       if (rule == nullptr) continue;
       const Value& value = entry.value;
       if ((rule->forms & kFormat) && (value.kind == ValueKind::Name || value.kind == ValueKind::Number)) {
-        if (known(value.text) || !warned_.insert(upper(value.text)).second) continue;
-        if (rule->names == "*" && !where.list.empty())
-          by_variable_.push_back({where.subject, std::string(where.list) + "=", std::string(value.text),
-                                  variable_of(*where.statement, entry.name)});
-        else
-          issue(kMessageUnknownFormat, {where.subject, entry.name, value.text});
+        std::string why;  // a width outside the range of its format; else the name is unknown
+        if (known(value.text, why) || !warned_.insert(upper(value.text)).second) continue;
+        if (rule->names == "*" && !where.list.empty()) {
+          std::vector<std::string> args{where.subject, std::string(where.list) + "=",
+                                        std::string(value.text)};
+          if (!why.empty()) args.push_back(why);
+          findings_.push_back({why.empty() ? kMessageUnknownVariableFormat : kMessageRefusedVariableFormat,
+                               std::move(args), variable_of(*where.statement, entry.name)});
+        } else {
+          std::vector<std::string> args{where.subject, entry.name, value.text};
+          if (!why.empty()) args.push_back(why);
+          findings_.push_back(
+              {why.empty() ? kMessageUnknownFormat : kMessageRefusedFormat, std::move(args), {}});
+        }
       } else if (!rule->members.empty() && (value.kind == ValueKind::List || value.kind == ValueKind::Call)) {
         entries(value.entries, std::string(rule->members), {where.statement, where.subject, entry.name});
       }
@@ -122,8 +136,9 @@ class FormatCheck {
     return std::string(role);
   }
 
-  static bool known(std::string_view text) {
-    const std::optional<FormatSpec> format = parse_format(text);
+  // Whether the host takes the format; `why` says so of one whose width it refuses.
+  static bool known(std::string_view text, std::string& why) {
+    const std::optional<FormatSpec> format = parse_format(text, &why);
     if (!format) return false;
     FormatSpec name_only;  // its width and decimals aside: is the name one the host has?
     name_only.name = format->name;
@@ -131,7 +146,7 @@ class FormatCheck {
     return resolve_format(name_only).note.empty();
   }
 
-  std::vector<VariableFormat>& by_variable_;
+  std::vector<TemplateFinding>& findings_;
   std::set<std::string> warned_;
 };
 
@@ -167,13 +182,12 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
     note_compile(false);
     return kStatusFailed;
   }
-  std::vector<VariableFormat> untold_formats;
-  FormatCheck(untold_formats).statement(result.tmpl->graph);
+  std::vector<TemplateFinding> findings;
+  FormatCheck(findings).statement(result.tmpl->graph);
   ClassInfo* info = call.system.find_class("proc", "compiled_template", false);
   auto* compiled = info ? make_owned_as<CompiledTemplateObject>(*info, call.system) : nullptr;
   if (compiled == nullptr) return kStatusFailed;
   compiled->tmpl = std::move(*result.tmpl);
-  compiled->untold_formats = std::move(untold_formats);
   compiled->name = name.empty() ? compiled->tmpl.name : name;
   self.compiled.push_back(compiled);
   put_pointer(out, compiled->handle());
@@ -181,7 +195,8 @@ int32_t compile(TemplateCompilerObject& self, Call& call) {
   // Messages name a panel cell by what the template draws its cells by, each variable once.
   PanelCellVariables panel = panel_cell_variables(compiled->tmpl);
   for (const PanelCellVariables::Repeat& repeat : panel.repeated)
-    issue(kMessageClassVariableRepeated, {repeat.layout, repeat.options, repeat.name});
+    findings.push_back({kMessageClassVariableRepeated, {repeat.layout, repeat.options, repeat.name}, {}});
+  compiled->findings = std::move(findings);
   set_panel_cell_variables(Host::current(), std::move(panel.names));
   return 0;
 }
@@ -292,16 +307,19 @@ std::optional<CompiledTemplateView> compiled_template(HostObject* handle) {
     DocumentObject* document = object->take_document();
     return document ? document->handle() : nullptr;
   };
-  view.tell_variable_formats = [object](const Table& table) {
-    std::erase_if(object->untold_formats, [&table](const VariableFormat& format) {
-      for (const ColumnDescription& column : table.columns) {
-        if (!same_word(column.name, format.column)) continue;
-        issue(kMessageUnknownVariableFormat,
-              {format.subject, format.option, format.format, column.variable()});
-        return true;
+  view.tell_findings = [object](const Table& table) {
+    for (const TemplateFinding& finding : object->findings) {
+      std::vector<std::string> args = finding.args;
+      if (!finding.column.empty()) {
+        const auto column =
+            std::find_if(table.columns.begin(), table.columns.end(),
+                         [&](const ColumnDescription& c) { return same_word(c.name, finding.column); });
+        if (column == table.columns.end()) continue;
+        args.push_back(column->variable());
       }
-      return false;
-    });
+      args.insert(args.begin() + 1, reading_place_suffix());
+      issue_once(object->tmpl.serial, finding.message, args);
+    }
   };
   return view;
 }

@@ -1,6 +1,7 @@
 // What the step's options leave out of the rows it reads, told once per step: WEIGHT= that no
 // chart applies (a chart without a response counts rows, which no weight changes; the host
-// tells what the weights do where a statistic applies them), and the rows a missing category
+// tells what the weights do where a statistic applies them) or that only some charts apply,
+// named before the host's count of what it leaves out, and the rows a missing category
 // or group value leaves out, with the statement whose MISSING option keeps them. The host
 // counts what FREQ= and WEIGHT= leave out; a missing panel value is counted where the panel
 // procedure forms its cells.
@@ -15,25 +16,30 @@ std::string_view SummaryStep::keyword(const Plot& plot) const {
 }
 
 host::Status SummaryStep::tell_weight_not_used() {
-  if (state_.weight_var == 0 ||
-      std::any_of(plots_.begin(), plots_.end(), [](const Plot& plot) { return plot.response != 0; }))
-    return {};
-  std::vector<std::string_view> keywords;
+  if (state_.weight_var == 0) return {};
+  // The keywords of the charts that apply the weights (a statistic of their response) and of
+  // those that count rows.
+  std::vector<std::string_view> applying, counting;
   for (const Plot& plot : plots_) {
     const std::string_view word = keyword(plot);
-    if (!word.empty() && std::find(keywords.begin(), keywords.end(), word) == keywords.end())
-      keywords.push_back(word);
+    std::vector<std::string_view>& charts = plot.response != 0 ? applying : counting;
+    if (!word.empty() && std::find(charts.begin(), charts.end(), word) == charts.end())
+      charts.push_back(word);
   }
-  if (keywords.empty()) return {};
+  // Where every chart applies them, the host's count of what they leave out says it all.
+  if (counting.empty()) return {};
   std::string weight;
   VU_TRY(class_name(state_.weight_var, weight));
+  const std::vector<std::string_view>& named = applying.empty() ? counting : applying;
   std::string charts;
-  for (size_t k = 0; k < keywords.size(); ++k)
-    charts.append(k == 0 ? "" : k + 1 == keywords.size() ? " and " : ", ").append(keywords[k]);
-  if (keywords.size() == 1)
-    (void)numbers_.weight_not_used(weight, charts);
+  for (size_t k = 0; k < named.size(); ++k)
+    charts.append(k == 0 ? "" : k + 1 == named.size() ? " and " : ", ").append(named[k]);
+  if (applying.empty())
+    (void)(named.size() == 1 ? numbers_.weight_not_used(weight, charts)
+                             : numbers_.weight_not_used_by_charts(weight, charts));
   else
-    (void)numbers_.weight_not_used_by_charts(weight, charts);
+    (void)(named.size() == 1 ? numbers_.weight_used_by_chart(weight, charts)
+                             : numbers_.weight_used_by_charts(weight, charts));
   return {};
 }
 

@@ -60,6 +60,10 @@ struct SummaryStepTable {
   // keywords, one ("VBAR") or several ("VBAR and VLINE").
   host::MessageRef<std::string_view, std::string_view> weight_not_used;
   host::MessageRef<std::string_view, std::string_view> weight_not_used_by_charts;
+  // WEIGHT= that some charts apply, beside charts that count rows: the variable and the
+  // keywords of the charts that apply it.
+  host::MessageRef<std::string_view, std::string_view> weight_used_by_chart;
+  host::MessageRef<std::string_view, std::string_view> weight_used_by_charts;
   // Rows a missing category or group value leaves out: the variable, those rows, the step's
   // rows and the statement whose MISSING option keeps them.
   host::MessageRef<std::string_view, std::string_view, std::string_view, std::string_view>

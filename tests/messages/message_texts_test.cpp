@@ -24,8 +24,6 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
       // clang-format off
       // One number for one meaning: the group error is an error, the map a warning.
       {"summarized charts with two group variables", "proc vuchart data=a; vbar g / response=y group=c; vbar g / response=x group=n; run;", 112, {"ERROR: Two summarized charts name different GROUP= variables; all summarized charts of a graph must use the same one."}},
-      {"a range attribute map without MIN", "proc vuchart data=a rattrmap=r; scatter x=x y=y; run;", 0, {"WARNING: The RATTRMAP data set lacks the variable ID or MIN; it is not used."}},
-      {"a range attribute map without MIN in the panel procedure", "proc vumatrix data=a rattrmap=r; panelby g; scatter x=x y=y; run;", 0, {"WARNING: The RATTRMAP data set lacks the variable ID or MIN; it is not used."}},
       // A character variable in a numeric role names the option the user wrote, or the
       // statement for the variable it names by position, and the variable.
       {"character response", "proc vuchart data=a; vbar g / response=c; run;", 112, {"ERROR: RESPONSE= needs a numeric variable; c is character."}},
@@ -89,6 +87,33 @@ TEST_F(MessageTextTest, EachProblemIsToldInItsOwnWords) {
         "WARNING: No graph is drawn for the BY group b=: it has no data to draw."}},
       // clang-format on
   };
+  expect_cases(cases);
+}
+
+// An attribute-map data set without its identifier or its values is not used, and the warning
+// names the variable it lacks, or both; the panel procedure adds the status of its look-ups
+// (the host's "not found", 0x80008026, as a signed number; both statuses or-ed together).
+TEST_F(MessageTextTest, AMapDataSetNamesTheVariablesItLacks) {
+  write_file("noid.csv", "value,min,max,color\na,1,10,red\n");
+  write_file("neither.csv", "max,color\n10,red\n");
+  const char kNotFound[] = "-2147450842";
+  // clang-format off
+  const std::vector<Case> cases = {
+      {"DATTRMAP without VALUE", "proc vuchart data=a dattrmap=r; scatter x=x y=y; run;", 0, {"WARNING: The DATTRMAP data set lacks the variable VALUE; it is not used."}},
+      {"DATTRMAP without ID", "proc vuchart data=a dattrmap=noid; scatter x=x y=y; run;", 0, {"WARNING: The DATTRMAP data set lacks the variable ID; it is not used."}},
+      {"DATTRMAP without either", "proc vuchart data=a dattrmap=neither; scatter x=x y=y; run;", 0, {"WARNING: The DATTRMAP data set lacks the variables ID and VALUE; it is not used."}},
+      {"RATTRMAP without MIN", "proc vuchart data=a rattrmap=r; scatter x=x y=y; run;", 0, {"WARNING: The RATTRMAP data set lacks the variable MIN; it is not used."}},
+      {"RATTRMAP without ID", "proc vuchart data=a rattrmap=noid; scatter x=x y=y; run;", 0, {"WARNING: The RATTRMAP data set lacks the variable ID; it is not used."}},
+      {"RATTRMAP without either", "proc vuchart data=a rattrmap=neither; scatter x=x y=y; run;", 0, {"WARNING: The RATTRMAP data set lacks the variables ID and MIN; it is not used."}},
+      {"panels: DATTRMAP without VALUE", "proc vumatrix data=a dattrmap=r; panelby g; scatter x=x y=y; run;", 0, {std::string("WARNING: The DATTRMAP data set lacks the variable VALUE (lookup status ") + kNotFound + "); it is not used."}},
+      {"panels: DATTRMAP without ID", "proc vumatrix data=a dattrmap=noid; panelby g; scatter x=x y=y; run;", 0, {std::string("WARNING: The DATTRMAP data set lacks the variable ID (lookup status ") + kNotFound + "); it is not used."}},
+      {"panels: DATTRMAP without either", "proc vumatrix data=a dattrmap=neither; panelby g; scatter x=x y=y; run;", 0, {std::string("WARNING: The DATTRMAP data set lacks the variables ID and VALUE (lookup status ") + kNotFound + "); it is not used."}},
+      {"panels: RATTRMAP without MIN", "proc vumatrix data=a rattrmap=r; panelby g; scatter x=x y=y; run;", 0, {"WARNING: The RATTRMAP data set lacks the variable MIN; it is not used."}},
+      {"panels: RATTRMAP without ID", "proc vumatrix data=a rattrmap=noid; panelby g; scatter x=x y=y; run;", 0, {"WARNING: The RATTRMAP data set lacks the variable ID; it is not used."}},
+      {"panels: RATTRMAP without either", "proc vumatrix data=a rattrmap=neither; panelby g; scatter x=x y=y; run;", 0, {"WARNING: The RATTRMAP data set lacks the variables ID and MIN; it is not used."}},
+      {"both maps, each lacking", "proc vuchart data=a dattrmap=neither rattrmap=noid; scatter x=x y=y; run;", 0, {"WARNING: The DATTRMAP data set lacks the variables ID and VALUE; it is not used.", "WARNING: The RATTRMAP data set lacks the variable ID; it is not used."}},
+  };
+  // clang-format on
   expect_cases(cases);
 }
 

@@ -196,6 +196,39 @@ TEST_F(NothingDrawnTest, AHeatMapOfRowsOfWeight0IsNotDrawn) {
   });
 }
 
+// A box whose values all weigh 0 beside boxes that are drawn is not drawn and is named, with its
+// category (and group) and the place it is in, in the words of the histogram's; a plot none of
+// whose boxes is drawn says so for the plot. Weights: BY group 1 cell P, category v; BY group 2
+// (cell Q), category u; every row of BY group 3 (cell P): 5 of weight 0 of 10.
+TEST_F(NothingDrawnTest, ABoxOfRowsOfWeight0IsNotDrawn) {
+  write_file(
+      "bz.csv",
+      "b,p,c,y,w\n1,P,u,1,1\n1,P,u,2,2\n1,P,v,3,0\n1,P,v,4,0\n1,Q,u,5,1\n1,Q,v,6,1\n2,Q,u,1,0\n2,Q,v,3,1\n"
+      "3,P,u,1,0\n3,P,v,2,0\n");
+  const char kNote[] = "NOTE: WEIGHT=w adds nothing for the 5 of the 10 rows of weight 0.";
+  const auto box = [](const std::string& place, const std::string& box) {
+    return "WARNING: Renderer, BoxPlot VBOX (" + place + "): in its " + box +
+           ", no box is drawn: every value is of weight 0, which adds nothing.";
+  };
+  const auto none = [](const std::string& place) {
+    return "WARNING: Renderer, BoxPlot VBOX (" + place +
+           "): it has no values: every row with a value of y is of weight 0, which adds nothing.";
+  };
+  expect_cases({
+      // clang-format off
+      {"BY groups", "proc vuchart data=bz; by b; vbox y / category=c weight=w; run;", 0, {kNote, box("BY group b=2", "category c=u"), none("BY group b=3")}},
+      {"panel cells", "proc vumatrix data=bz; panelby p; vbox y / category=c weight=w; run;", 0, {kNote, box("panel cell p=P", "category c=v")}},
+      {"panel cells of BY groups",
+       "proc vumatrix data=bz; by b; panelby p; vbox y / category=c weight=w; run;",
+       0,
+       {kNote, box("BY group b=1; panel cell p=P", "category c=v"), box("BY group b=2; panel cell p=Q", "category c=u"),
+        none("BY group b=3; panel cell p=P")}},
+      {"a category's group", "proc vuchart data=bz; by b; vbox y / category=p group=c weight=w; run;", 0, {kNote, box("BY group b=1", "category p=P and group c=v"), box("BY group b=2", "category p=Q and group c=u"), none("BY group b=3")}},
+      {"groups without categories in panel cells", "proc vumatrix data=bz; panelby b; vbox y / group=c weight=w; run;", 0, {kNote, box("panel cell b=2", "group c=u"), none("panel cell b=3")}},
+      // clang-format on
+  });
+}
+
 // What FREQ= and WEIGHT= do to the rows a step reads is told once per step, option and
 // variable, over all of the data set's rows, whichever summaries, plots, BY groups and cells
 // read them: the rows left out and why, and the frequencies cut to whole numbers (1.5 counts

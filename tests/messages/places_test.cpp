@@ -51,9 +51,11 @@ TEST_F(PlaceTest, AVariableNamedTwiceIsNamedInAWarning) {
   write_file("two.csv", kTwoGroups);
   const std::string by_twice =
       "WARNING: The BY statement names the variable g more than once; the BY groups are formed by it once, where it is first named.";
-  const auto class_twice = [](const std::string& layout, const std::string& options) {
-    return "WARNING: Renderer, layout " + layout + ": the class variable p is named more than once (" +
-           options + "); the cells are formed by it once.";
+  const auto class_twice = [](const std::string& layout, const std::string& options,
+                              const std::string& place = "") {
+    return "WARNING: Renderer, layout " + layout + place +
+           ": the class variable p is named more than once (" + options +
+           "); the cells are formed by it once.";
   };
   const std::vector<Case> cases = {
       // clang-format off
@@ -62,13 +64,20 @@ TEST_F(PlaceTest, AVariableNamedTwiceIsNamedInAWarning) {
       {"VUMATRIX, BY g g", "proc vumatrix data=a; by g g; panelby c; scatter x=x y=y; run;", 0, {by_twice}},
       {"VUMATRIX, PANELBY p p", "proc vumatrix data=two; panelby p p; scatter x=x y=y; run;", 0, {class_twice("datapanel", "classvars=")}},
       {"VUMATRIX, a lattice of p by p", "proc vumatrix data=two; panelby p p / layout=lattice; scatter x=x y=y; run;", 0, {class_twice("datalattice", "rowvar= and columnvar=")}},
-      // The cell that has no value of x is named with each variable once.
+      // The cell that has no value of x is named with each variable once; the layout's warning
+      // names each place it is drawn for: every cell, read for its box, and every page.
       {"VUMATRIX, both repeated",
        "proc vumatrix data=two; by g g; panelby p p; vbox x; run;",
        0,
-       {by_twice, class_twice("datapanel", "classvars="),
+       {by_twice,
+        class_twice("datapanel", "classvars=", " (BY group g=A; panel cell p=u)"),
+        class_twice("datapanel", "classvars=", " (BY group g=A; panel cell p=v)"),
         "WARNING: Renderer, BoxPlot VBOX (BY group g=A; panel cell p=v): it has no values: no row has a value of x.",
-        "WARNING: Renderer, BoxPlot VBOX (BY group g=B; panel cell p=v): it has no values: no row has a value of x."}},
+        class_twice("datapanel", "classvars=", " (BY group g=B; panel cell p=u)"),
+        class_twice("datapanel", "classvars=", " (BY group g=B; panel cell p=v)"),
+        "WARNING: Renderer, BoxPlot VBOX (BY group g=B; panel cell p=v): it has no values: no row has a value of x.",
+        class_twice("datapanel", "classvars=", " (BY group g=A)"),
+        class_twice("datapanel", "classvars=", " (BY group g=B)")}},
       // clang-format on
   };
   expect_cases(cases);
@@ -115,6 +124,40 @@ TEST_F(PlaceTest, ARendererFindingNamesTheByGroupAndTheCell) {
         "WARNING: Renderer, RegressionPlot r (BY group g=B; panel cell p=v): " + no_curve,
         no_entry("BY group g=A"), no_entry("BY group g=B")}},
       {"VUCHART, a legend entry naming no plot", "proc vuchart data=two; by g; scatter x=x y=y / name='s'; keylegend 's' 'nosuch'; run;", 0, {no_entry("BY group g=A"), no_entry("BY group g=B")}},
+      // clang-format on
+  };
+  expect_cases(cases);
+}
+
+// What the renderer finds in the template itself (a format it does not know, one whose width it
+// refuses, a format a list gives a variable) holds wherever the template is drawn, and is told as
+// every other finding is: once for each place, naming the BY group and the panel cell.
+TEST_F(PlaceTest, ATemplateFindingNamesTheByGroupAndTheCell) {
+  write_file("two.csv", kTwoGroups);
+  const auto unknown = [](const std::string& layout, const std::string& place) {
+    return "WARNING: Renderer, layout " + layout + " (" + place +
+           "): TickValueFormat=bogus. names no format the host knows; the default format is used.";
+  };
+  const auto wide = [](const std::string& place) {
+    return "WARNING: Renderer, layout overlay (" + place +
+           "): TickValueFormat=best40. is no format the host takes: its width 40 is outside 1 to 32; the default format is used.";
+  };
+  const auto tip = [](const std::string& place) {
+    return "WARNING: Renderer, ScatterPlot (" + place +
+           "): tipformat= gives the variable y the format bogus5., which the host does not know; the default format is used.";
+  };
+  const std::vector<Case> cases = {
+      // clang-format off
+      {"VUCHART, an axis format in BY groups", "proc vuchart data=two; by g; scatter x=x y=y; xaxis valuesformat=bogus.; run;", 0, {unknown("overlay", "BY group g=A"), unknown("overlay", "BY group g=B")}},
+      {"VUCHART, a width refused in BY groups", "proc vuchart data=two; by g; scatter x=x y=y; yaxis valuesformat=best40.; run;", 0, {wide("BY group g=A"), wide("BY group g=B")}},
+      {"VUCHART, a variable's format in BY groups", "proc vuchart data=two; by g; scatter x=x y=y / tip=(y) tipformat=(bogus5.); run;", 0, {tip("BY group g=A"), tip("BY group g=B")}},
+      {"VUMATRIX, an axis format in every cell and on every page",
+       "proc vumatrix data=two; by g; panelby p; histogram y; colaxis valuesformat=bogus.; run;",
+       0,
+       {unknown("datapanel", "BY group g=A; panel cell p=u"), unknown("datapanel", "BY group g=A; panel cell p=v"),
+        unknown("datapanel", "BY group g=B; panel cell p=u"), unknown("datapanel", "BY group g=B; panel cell p=v"),
+        unknown("datapanel", "BY group g=A"), unknown("datapanel", "BY group g=B")}},
+      {"VUMATRIX, an axis format on every page", "proc vumatrix data=two; by g; panelby p; scatter x=x y=y; colaxis valuesformat=bogus.; run;", 0, {unknown("datapanel", "BY group g=A"), unknown("datapanel", "BY group g=B")}},
       // clang-format on
   };
   expect_cases(cases);

@@ -56,7 +56,9 @@ class RowsLeftOutTest : public vutest::TemplateStepTest {
 // A chart without a response counts rows (STAT=FREQ or PCT): no weight changes a count, so the
 // note says WEIGHT= is not used, once, naming the charts, in both procedures; the bars count
 // every row, also in a cell whose every weight is negative. Where a chart's statistic is of its
-// response the host counts what the weights leave out instead.
+// response the host counts what the weights leave out instead; where only some charts have a
+// response, a note first names them as the charts the weights apply to, the others counting
+// every row.
 TEST_F(RowsLeftOutTest, WeightsThatNoChartAppliesAreNotUsed) {
   const char kLeavesOut[] =
       "NOTE: WEIGHT=w leaves out 4 of the 9 rows (3 negative, 1 missing) and adds nothing for the 1 of weight 0.";
@@ -85,7 +87,15 @@ TEST_F(RowsLeftOutTest, WeightsThatNoChartAppliesAreNotUsed) {
         "NOTE: WEIGHT=w is not used: the VBAR and VLINE charts count rows."},
        {}},
       {"a sum applies them", "proc vuchart data=counted; vbar c / response=y weight=w; run;", {kLeavesOut}, {}},
-      {"one chart of two applies them", "proc vuchart data=counted; vbar c / weight=w; vline c / response=y stat=mean weight=w; run;", {"WARNING: The WEIGHT variable is applied to all summarized charts.", kLeavesOut}, {}},
+      {"one chart of two applies them", "proc vuchart data=counted; vbar c / weight=w; vline c / response=y stat=mean weight=w; run;", {"WARNING: The WEIGHT variable is applied to all summarized charts.", "NOTE: WEIGHT=w applies to the VLINE chart alone: the charts without RESPONSE= count rows.", kLeavesOut}, {5, 4}},
+      {"two charts of three apply them", "proc vuchart data=counted; hbar c / weight=w; dot c / response=y weight=w; hline c / response=y stat=mean weight=w; run;", {"WARNING: The WEIGHT variable is applied to all summarized charts.", "NOTE: WEIGHT=w applies to the DOT and HLINE charts alone: the charts without RESPONSE= count rows.", kLeavesOut}, {5, 4}},
+      {"two charts of one kind, one applies them", "proc vuchart data=counted; vbar c / weight=w; vbar c / response=y weight=w; run;", {"WARNING: The WEIGHT variable is applied to all summarized charts.", "NOTE: WEIGHT=w applies to the VBAR chart alone: the charts without RESPONSE= count rows.", kLeavesOut}, {5, 4}},
+      {"panel cells, one chart of two applies them",
+       "proc vumatrix data=counted; panelby p; hbar c / stat=pct weight=w; hline c / response=y weight=w; run;",
+       {"WARNING: The WEIGHT variable is applied to all summarized charts.",
+        "NOTE: WEIGHT=w applies to the HLINE chart alone: the charts without RESPONSE= count rows.", kLeavesOut,
+        "WARNING: The HLINE chart of y draws nothing (panel cell p=P): every row either has no value of y or is left out by WEIGHT=w (negative or missing)."},
+       {2, 1}},  // cell P's
       {"panel cells, a mean applies them",
        "proc vumatrix data=counted; panelby p; hbar c / response=y stat=mean weight=w; run;",
        {kLeavesOut,

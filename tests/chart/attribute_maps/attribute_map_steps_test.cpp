@@ -142,7 +142,7 @@ TEST_F(AttributeMapStepTest, AMapDataSetWithoutItsColumnsIsNotUsed) {
   run("proc vuchart data=shop dattrmap=colors;"
       "  heatmapparm x=Region y=Shop colorgroup=Region / attrid=Fills;"
       "run;",
-      {id(msg::chart::dattrmap_lacks_columns)});
+      {id(msg::chart::dattrmap_lacks_column)});
   EXPECT_EQ(maps(), "");
   EXPECT_EQ(plot(),
             "HeatMapParm X=Region Y=Shop colorGroup=Region / xBinAxis=false yBinAxis=false primary=true "

@@ -27,6 +27,10 @@ TEST(FormatSpecTest, ParsesNameWidthAndDecimals) {
       {"DATETIME19.", true, "DATETIME", 19, 0},
       {"DATETIME21.2", true, "DATETIME", 21, 2},
       {"BEST.", true, "BEST", 0, 0},
+      {"BEST32.", true, "BEST", 32, 0},
+      {"BEST012.", true, "BEST", 12, 0},
+      {"DATETIME40.", true, "DATETIME", 40, 0},
+      {"$32767.", true, "$", 32767, 0},
       {"8.2x", false, "", 0, 0},
       {"1.2.3", false, "", 0, 0},
       {"", false, "", 0, 0},
@@ -101,10 +105,50 @@ TEST(FormatNumberTest, UnknownFormatFallsBackToBestWithNote) {
   EXPECT_EQ(format_number(2.5, resolved), "     2.5");
 }
 
-TEST(FormatNumberTest, OutOfRangeWidthIsClampedWithNote) {
-  const auto resolved = resolve_format(*parse_format("DATE40."));
+// A written width outside the range of its format is refused, 0 as 400, naming the width and
+// the range: that of the format, or, for an unknown name, of the format that stands in for it.
+// A text that is no format at all has no reason to give.
+TEST(FormatSpecTest, AWidthOutsideItsFormatsRangeIsRefusedByName) {
+  struct Case {
+    const char* text;
+    const char* why;
+  };
+  const Case cases[] = {
+      // clang-format off
+      {"400.2", "its width 400 is outside 1 to 32"},
+      {"0.2", "its width 0 is outside 1 to 32"},
+      {"F33.", "its width 33 is outside 1 to 32"},
+      {"BEST0.", "its width 0 is outside 1 to 32"},
+      {"best400.", "its width 400 is outside 1 to 32"},
+      {"BEST99999999.", "its width 99999999 is outside 1 to 32"},
+      {"BEST00.", "its width 0 is outside 1 to 32"},
+      {"DATE4.", "its width 4 is outside 5 to 11"},
+      {"DATE40.", "its width 40 is outside 5 to 11"},
+      {"DATETIME12.", "its width 12 is outside 13 to 40"},
+      {"$0.", "its width 0 is outside 1 to 32767"},
+      {"$40000.", "its width 40000 is outside 1 to 32767"},
+      {"FOO33.", "its width 33 is outside 1 to 32"},
+      {"$FOO0.", "its width 0 is outside 1 to 32767"},
+      {"8.2x", ""},
+      {".2", ""},
+      // clang-format on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string why = "left over";
+    EXPECT_FALSE(parse_format(c.text, &why).has_value());
+    EXPECT_EQ(why, c.why);
+  }
+}
+
+// A width a caller gives with a format it has (a service call's width) is held at the nearer end
+// of the format's range, with a note.
+TEST(FormatNumberTest, AGivenWidthOutOfRangeIsHeldWithNote) {
+  FormatSpec date = *parse_format("DATE9.");
+  date.width = 40;
+  const auto resolved = resolve_format(date);
   EXPECT_EQ(resolved.width, 11);
-  EXPECT_FALSE(resolved.note.empty());
+  EXPECT_EQ(resolved.note, "Width 40 of format DATE40. is out of range; 11 is used instead.");
 }
 
 TEST(FormatTextTest, CharacterFormatPadsAndCuts) {

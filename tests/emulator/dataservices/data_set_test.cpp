@@ -171,6 +171,8 @@ TEST_F(LibraryTest, AnOpenErrorNamesTheDataSetTheLibraryAndTheReason) {
   write("bad.csv", "a,b\n1,\xFF\n");
   write("sidecar.csv", "a\n1\n");
   write("sidecar.json", "{\n  \"colour\": 1\n}\n");
+  write("twice.csv", "a\n1\n");
+  write("twice.json", "{\n  \"variables\": {\"a\": {\"label\": \"A\",\n    \"label\": \"B\"}}\n}\n");
   struct Case {
     const char* name;
     std::string reason;
@@ -180,6 +182,7 @@ TEST_F(LibraryTest, AnOpenErrorNamesTheDataSetTheLibraryAndTheReason) {
       {"nosuch", "the folder has no file nosuch.csv"},
       {"work.bad", "bad.csv:2: byte 0xFF is not valid UTF-8"},
       {"sidecar", "sidecar.json:2: unknown key \"colour\""},
+      {"twice", "twice.json:3: the key \"label\" is given more than once in \"a\""},
   };
   const std::string folder = fs::absolute(dir_).lexically_normal().string();
   for (const Case& c : cases) {
@@ -496,6 +499,37 @@ TEST_F(DataServicesTest, FormatDefaultsAndCharacterValues) {
 
   host::LoadedFormat none;
   EXPECT_LT(host::load_format("", &none).code(), 0);
+  expect_clean_end();
+}
+
+// A format whose width lies outside its range is not loaded, 0 as 400, and the host says why,
+// naming the width; one within its range is.
+TEST_F(DataServicesTest, AFormatWidthOutsideItsRangeIsNotLoaded) {
+  struct Case {
+    const char* format;
+    const char* note;  // empty: loaded
+  };
+  const Case cases[] = {
+      // clang-format off
+      {"BEST400.", "NOTE: host: the format BEST400. cannot be read: its width 400 is outside 1 to 32."},
+      {"BEST0.", "NOTE: host: the format BEST0. cannot be read: its width 0 is outside 1 to 32."},
+      {"400.2", "NOTE: host: the format 400.2 cannot be read: its width 400 is outside 1 to 32."},
+      {"DATE12.", "NOTE: host: the format DATE12. cannot be read: its width 12 is outside 5 to 11."},
+      {"8.2x", "NOTE: host: the format 8.2x cannot be read."},
+      {"BEST32.", ""},
+      {"DATE11.", ""},
+      // clang-format on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.format);
+    const size_t first = host_.log_lines().size();
+    host::LoadedFormat format;
+    EXPECT_EQ(host::load_format(c.format, &format).ok(), std::string(c.note).empty());
+    const std::vector<std::string> logged(host_.log_lines().begin() + static_cast<std::ptrdiff_t>(first),
+                                          host_.log_lines().end());
+    EXPECT_EQ(logged,
+              std::string(c.note).empty() ? std::vector<std::string>{} : std::vector<std::string>{c.note});
+  }
   expect_clean_end();
 }
 

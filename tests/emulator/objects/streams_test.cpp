@@ -187,58 +187,81 @@ TEST_F(FlatFileTest, BadPathsAreRefusedAtCreate) {
 }
 
 // The names stepK.template and stepK.renders.jsonl of the output folder are the run's own, for
-// any step and in any case, however a path reaches that folder: the host refuses them at
-// create, and what is there stays whole. The same names elsewhere, and other names there, are
-// files like any other; without an output folder the run writes none of its own.
+// each step K it numbers (12 here) and in any case, however a path reaches that folder: the host
+// refuses them at create, naming the run's file, and what is there stays whole. The same names
+// elsewhere, names of that form the run does not write (K with a leading zero, 0, or beyond its
+// steps) and other names there are files like any other; without an output folder the run
+// writes none of its own.
 TEST_F(FlatFileTest, TheRunsOwnFilesAreRefused) {
   const fs::path out = dir_ / "out";
   fs::create_directories(out / "sub");
   fs::create_symlink(out, dir_ / "alias");
   std::ofstream(out / "step1.template", std::ios::binary) << "the run's";
-  const std::string why =
-      "the run keeps the names stepK.template and stepK.renders.jsonl of the output folder for its own files";
   struct Case {
     std::string path;
-    bool refused;
+    std::string own;  // the run's file it names; empty: none, it is not refused
   };
   const Case cases[] = {
-      {"step1.template", true},
-      {"step2.renders.jsonl", true},
-      {"step12.template", true},
-      {"STEP1.Template", true},
-      {"Step3.RENDERS.JSONL", true},
-      {"./step1.template", true},
-      {"sub/../step1.template", true},
-      {(out / "step1.renders.jsonl").string(), true},
-      {(dir_ / "alias" / "step2.template").string(), true},
-      {"../out/step9.renders.jsonl", true},
-      {"step1.templates", false},
-      {"step.template", false},
-      {"stepA.template", false},
-      {"step1.renders.json", false},
-      {"step1.template.vu", false},
-      {"sub/step1.template", false},
-      {"../step1.template", false},
+      // clang-format off
+      {"step1.template", "step1.template"},
+      {"step2.renders.jsonl", "step2.renders.jsonl"},
+      {"step12.template", "step12.template"},
+      {"STEP1.Template", "step1.template"},
+      {"Step3.RENDERS.JSONL", "step3.renders.jsonl"},
+      {"./step1.template", "step1.template"},
+      {"sub/../step1.template", "step1.template"},
+      {(out / "step1.renders.jsonl").string(), "step1.renders.jsonl"},
+      {(dir_ / "alias" / "step2.template").string(), "step2.template"},
+      {"../out/step9.renders.jsonl", "step9.renders.jsonl"},
+      {"step01.template", ""},
+      {"step0.template", ""},
+      {"STEP00.renders.jsonl", ""},
+      {"step100.template", ""},
+      {"step99999999999999999999.template", ""},
+      {"step1.templates", ""},
+      {"step.template", ""},
+      {"stepA.template", ""},
+      {"step1.renders.json", ""},
+      {"step1.template.vu", ""},
+      {"sub/step1.template", ""},
+      {"../step1.template", ""},
+      // clang-format on
   };
   for (const bool with_output_folder : {true, false}) {
-    host_.set_run_folders({dir_.string(), with_output_folder ? out.string() : std::string()});
+    host_.set_run_folders({dir_.string(), with_output_folder ? out.string() : std::string(), 12});
     for (const Case& c : cases) {
       SCOPED_TRACE(c.path + (with_output_folder ? "" : " without an output folder"));
       // Without an output folder a relative path is taken from the current folder: only the
       // absolute ones are tried there.
       if (!with_output_folder && fs::path(c.path).is_relative()) continue;
-      const bool refused = c.refused && with_output_folder;
+      const bool refused = !c.own.empty() && with_output_folder;
       {
         host::FlatFileStream stream;
         EXPECT_EQ(host::FlatFileStream::create(stream, c.path).failed(), refused);
       }
       const std::vector<std::string> findings =
-          refused ? std::vector<std::string>{"the file \"" + c.path + "\" could not be written: " + why + "."}
+          refused ? std::vector<std::string>{"the file \"" + c.path +
+                                             "\" could not be written: the run keeps the name " + c.own +
+                                             " of the output folder for its own file."}
                   : std::vector<std::string>{};
       EXPECT_EQ(host_.end_step().problems, findings);
       session_.begin_step();
     }
   }
+  // A host that no runner numbers the steps for keeps the names of the steps begun so far.
+  host_.set_run_folders({dir_.string(), out.string()});
+  const std::string current = "step" + std::to_string(host_.step_number()) + ".template";
+  const std::string next = "step" + std::to_string(host_.step_number() + 1) + ".template";
+  for (const std::string& name : {current, next}) {
+    SCOPED_TRACE(name);
+    host::FlatFileStream stream;
+    EXPECT_EQ(host::FlatFileStream::create(stream, name).failed(), name == current);
+  }
+  EXPECT_EQ(
+      host_.end_step().problems,
+      std::vector<std::string>{"the file \"" + current + "\" could not be written: the run keeps the name " +
+                               current + " of the output folder for its own file."});
+  session_.begin_step();
   std::ifstream in(out / "step1.template", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the run's");
 }

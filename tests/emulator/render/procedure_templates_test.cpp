@@ -97,22 +97,27 @@ TEST_F(ProcedureTemplateTest, ManyEntriesCompileAndAreDrawn) {
 }
 
 // A format name without a period reaches the template as the user wrote it; one the host
-// does not know is named once and drawn with the default format. The warning is the user's
-// concern, not a fault of the module: the test support does not count it as one.
-TEST_F(ProcedureTemplateTest, FormatsWithoutAPeriodCompileAndAnUnknownOneIsNamedOnce) {
+// does not know is named once a place (BY group) the template is drawn for, naming the place,
+// and drawn with the default format. The warning is the user's concern, not a fault of the
+// module: the test support does not count it as one.
+TEST_F(ProcedureTemplateTest, FormatsWithoutAPeriodCompileAndAnUnknownOneIsNamedOncePerPlace) {
   struct Case {
     std::string what;
     std::string program;
     std::vector<std::string> written;
-    std::string warning;  // empty when the host knows every format
+    std::vector<std::string> warnings;  // none when the host knows every format
+  };
+  const auto unknown = [](const std::string& place) {
+    return "WARNING: Renderer, BarChartParm" + place +
+           ": SegmentLabelFormat=dollar names no format the host knows; the default format is used.";
   };
   const std::vector<Case> cases = {
       // clang-format off
-      {"a known axis format without a period", "proc vuchart data=a; scatter x=x y=y; yaxis valuesformat=best; run;", {"TickValueFormat=best"}, ""},
-      {"an unknown segment label format", "proc vuchart data=a; vbar g / response=y seglabel seglabelformat=dollar; run;", {" SegmentLabelFormat=dollar"}, "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default format is used."},
-      {"an unknown bar label format", "proc vuchart data=a; vbarbasic g / response=y datalabel datalabelformat=comma; run;", {" BarLabelFormat=comma"}, "WARNING: Renderer, BarChart: BarLabelFormat=comma names no format the host knows; the default format is used."},
-      {"one warning for every BY group", "proc vuchart data=a; by g; vbar g / response=y seglabel seglabelformat=dollar; run;", {" SegmentLabelFormat=dollar"}, "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default format is used."},
-      {"panels with both formats", "proc vumatrix data=a; panelby g; vbar g / response=y seglabel seglabelformat=dollar; rowaxis valuesformat=best; run;", {"TickValueFormat=best", " SegmentLabelFormat=dollar"}, "WARNING: Renderer, BarChartParm: SegmentLabelFormat=dollar names no format the host knows; the default format is used."},
+      {"a known axis format without a period", "proc vuchart data=a; scatter x=x y=y; yaxis valuesformat=best; run;", {"TickValueFormat=best"}, {}},
+      {"an unknown segment label format", "proc vuchart data=a; vbar g / response=y seglabel seglabelformat=dollar; run;", {" SegmentLabelFormat=dollar"}, {unknown("")}},
+      {"an unknown bar label format", "proc vuchart data=a; vbarbasic g / response=y datalabel datalabelformat=comma; run;", {" BarLabelFormat=comma"}, {"WARNING: Renderer, BarChart: BarLabelFormat=comma names no format the host knows; the default format is used."}},
+      {"one warning for each BY group", "proc vuchart data=a; by g; vbar g / response=y seglabel seglabelformat=dollar; run;", {" SegmentLabelFormat=dollar"}, {unknown(" (BY group g=a)"), unknown(" (BY group g=b)")}},
+      {"panels with both formats", "proc vumatrix data=a; panelby g; vbar g / response=y seglabel seglabelformat=dollar; rowaxis valuesformat=best; run;", {"TickValueFormat=best", " SegmentLabelFormat=dollar"}, {unknown("")}},
       // clang-format on
   };
   for (const Case& c : cases) {
@@ -122,27 +127,28 @@ TEST_F(ProcedureTemplateTest, FormatsWithoutAPeriodCompileAndAnUnknownOneIsNamed
     std::vector<std::string> warnings;
     for (const emu::MessageRecord& m : host.messages())
       if (m.set == 970 && m.number == 17) warnings.push_back(m.text);
-    EXPECT_EQ(warnings, c.warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.warning});
+    EXPECT_EQ(warnings, c.warnings);
     EXPECT_GE(renders(), 1u);
   }
 }
 
-// A format the host does not know that a list gives a variable is named once a table shows
-// which variable the role's column is: once a template, however many BY groups or panel cells
-// it draws, and by the variable the user named even where the template draws a column made
-// for it (a summarized chart's "_Sum1_y_").
-TEST_F(ProcedureTemplateTest, AnUnknownFormatOfAVariableIsNamedOnceByTheVariable) {
+// A format the host does not know that a list gives a variable is named where a table shows
+// which variable the role's column is: once for each place (BY group) the template is drawn
+// for, naming it, and by the variable the user named even where the template draws a column
+// made for it (a summarized chart's "_Sum1_y_").
+TEST_F(ProcedureTemplateTest, AnUnknownFormatOfAVariableIsNamedOncePerPlaceByTheVariable) {
   struct Case {
     std::string what;
     std::string program;
     std::string variable;  // as the warning names it
     std::string statement;
+    std::vector<std::string> places;  // as the warnings name them
   };
   const std::vector<Case> cases = {
       // clang-format off
-      {"a scatter plot in BY groups", "proc vuchart data=a; by g; scatter x=x y=y / tip=(y) tipformat=(bogus5.); run;", "y", "ScatterPlot"},
-      {"a summarized chart in BY groups", "proc vuchart data=a; by g; vbar g / response=y tip=(y) tipformat=(bogus5.); run;", "y", "BarChartParm"},
-      {"a summarized chart in panel cells", "proc vumatrix data=a; panelby g; vbar g / response=y tip=(y x) tipformat=(bogus5. bogus5.); run;", "y", "BarChartParm"},
+      {"a scatter plot in BY groups", "proc vuchart data=a; by g; scatter x=x y=y / tip=(y) tipformat=(bogus5.); run;", "y", "ScatterPlot", {" (BY group g=a)", " (BY group g=b)"}},
+      {"a summarized chart in BY groups", "proc vuchart data=a; by g; vbar g / response=y tip=(y) tipformat=(bogus5.); run;", "y", "BarChartParm", {" (BY group g=a)", " (BY group g=b)"}},
+      {"a summarized chart in panel cells", "proc vumatrix data=a; panelby g; vbar g / response=y tip=(y x) tipformat=(bogus5. bogus5.); run;", "y", "BarChartParm", {""}},
       // clang-format on
   };
   for (const Case& c : cases) {
@@ -151,10 +157,44 @@ TEST_F(ProcedureTemplateTest, AnUnknownFormatOfAVariableIsNamedOnceByTheVariable
     std::vector<std::string> warnings;
     for (const emu::MessageRecord& m : host.messages())
       if (m.set == 970 && m.number == 18) warnings.push_back(m.text);
-    EXPECT_EQ(warnings,
-              std::vector<std::string>{
-                  "WARNING: Renderer, " + c.statement + ": tipformat= gives the variable " + c.variable +
-                  " the format bogus5., which the host does not know; the default format is used."});
+    std::vector<std::string> expected;
+    for (const std::string& place : c.places)
+      expected.push_back("WARNING: Renderer, " + c.statement + place + ": tipformat= gives the variable " +
+                         c.variable +
+                         " the format bogus5., which the host does not know; the default format is used.");
+    EXPECT_EQ(warnings, expected);
+  }
+}
+
+// A format whose width lies outside the range of its format (0 as 400) is no format the host
+// takes: the warning names the width and the range, where the template is drawn, and its values
+// are drawn with the default format; so is one a list gives a variable, named by the variable.
+TEST_F(ProcedureTemplateTest, AFormatWidthOutsideItsRangeIsNamed) {
+  struct Case {
+    std::string what;
+    std::string program;
+    std::string written;
+    std::vector<std::string> warnings;
+  };
+  const std::vector<Case> cases = {
+      // clang-format off
+      {"an axis format 400 wide", "proc vuchart data=a; scatter x=x y=y; yaxis valuesformat=best400.; run;", "TickValueFormat=best400.", {"WARNING: Renderer, layout overlay: TickValueFormat=best400. is no format the host takes: its width 400 is outside 1 to 32; the default format is used."}},
+      {"a segment label format 0 wide in panel cells", "proc vumatrix data=a; panelby g; vbar g / response=y seglabel seglabelformat=best0.; run;", " SegmentLabelFormat=best0.", {"WARNING: Renderer, BarChartParm: SegmentLabelFormat=best0. is no format the host takes: its width 0 is outside 1 to 32; the default format is used."}},
+      {"a variable's format in BY groups", "proc vuchart data=a; by g; scatter x=x y=y / tip=(y) tipformat=(400.2); run;", "400.2",
+       {"WARNING: Renderer, ScatterPlot (BY group g=a): tipformat= gives the variable y the format 400.2, which the host does not take: its width 400 is outside 1 to 32; the default format is used.",
+        "WARNING: Renderer, ScatterPlot (BY group g=b): tipformat= gives the variable y the format 400.2, which the host does not take: its width 400 is outside 1 to 32; the default format is used."}},
+      {"a variable's date format in panel cells", "proc vumatrix data=a; panelby g; vbar g / response=y tip=(y) tipformat=(date4.); run;", "date4.", {"WARNING: Renderer, BarChartParm: tipformat= gives the variable y the format date4., which the host does not take: its width 4 is outside 5 to 11; the default format is used."}},
+      {"widths at the ends of their ranges", "proc vuchart data=a; scatter x=x y=y / tip=(y) tipformat=(date11.); yaxis valuesformat=best32.; run;", "TickValueFormat=best32.", {}},
+      // clang-format on
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = compiled_template(c.program);
+    EXPECT_NE(text.find(c.written), std::string::npos) << text;
+    std::vector<std::string> warnings;
+    for (const emu::MessageRecord& m : host.messages())
+      if (m.text.rfind("WARNING: Renderer", 0) == 0) warnings.push_back(m.text);
+    EXPECT_EQ(warnings, c.warnings);
   }
 }
 

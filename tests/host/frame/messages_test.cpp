@@ -80,7 +80,7 @@ TEST(Messages, ArgumentsTheTextDoesNotShowAreLeftUnread) {
   ASSERT_EQ(session.host().messages().size(), 2u);
   for (const emu::MessageRecord& record : session.host().messages()) {
     EXPECT_TRUE(record.args.empty());
-    EXPECT_EQ(record.text, "WARNING: The RATTRMAP data set lacks the variable ID or MIN; it is not used.");
+    EXPECT_EQ(record.text, "WARNING: The RATTRMAP data set lacks the variables ID and MIN; it is not used.");
   }
 }
 

@@ -60,13 +60,13 @@ TEST_F(MatrixRunTest, UnusableOptionalDataSetsAreDroppedWithTheirWarnings) {
       {"vuanno=broken", {id(msg::matrix::data_set_unusable)}},
       {"dattrmap=broken", {id(msg::matrix::data_set_unusable)}},
       {"rattrmap=broken", {id(msg::matrix::data_set_unusable)}},
-      {"dattrmap=idonly", {id(msg::matrix::dattrmap_lacks_columns)}},
-      {"rattrmap=idonly", {id(msg::chart::rattrmap_lacks_columns)}},
+      {"dattrmap=idonly", {id(msg::matrix::dattrmap_lacks_column)}},
+      {"rattrmap=idonly", {id(msg::chart::rattrmap_lacks_column)}},
       // A RATTRMAP data set is checked on its own, without DATTRMAP.
       {"rattrmap=rmap", {}},
       {"vuanno=anno dattrmap=dmap rattrmap=rmap", {}},
       {"vuanno=broken dattrmap=idonly rattrmap=broken",
-       {id(msg::matrix::data_set_unusable), id(msg::matrix::dattrmap_lacks_columns),
+       {id(msg::matrix::data_set_unusable), id(msg::matrix::dattrmap_lacks_column),
         id(msg::matrix::data_set_unusable)}},
   };
   for (const Case& c : cases)

@@ -190,8 +190,10 @@ TEST_F(VuhostRunTest, AFileTheRunCouldNotWriteMakesTheStatusOne) {
 
 // A template file that names one of the run's own files (stepK.template or stepK.renders.jsonl
 // of the output folder, of this step, an earlier or a later one, however spelt) is refused by
-// the host as a file it cannot write is: the warnings name it, the step draws its graph and
-// ends with 0, the exit status is 1, and every file of the run holds what the run wrote.
+// the host as a file it cannot write is: the warnings name it and the run's file it would
+// replace, the step draws its graph and ends with 0, the exit status is 1, and every file of
+// the run holds what the run wrote. A name of that form the run does not write (a number it
+// does not write so, a step it does not have) is a file like any other.
 TEST_F(VuhostRunTest, ATemplateFileNamingTheRunsOwnFilesIsRefused) {
   const auto chart = [](const std::string& name) {
     return "proc vuchart data=a tmplout='" + name + "'; scatter x=x y=y; run;\n";
@@ -201,25 +203,35 @@ TEST_F(VuhostRunTest, ATemplateFileNamingTheRunsOwnFilesIsRefused) {
   };
   const std::string plain_chart = "proc vuchart data=a; scatter x=x y=y; run;\n";
   const std::string plain_matrix = "proc vumatrix data=a; panelby g; scatter x=x y=y; run;\n";
-  const std::string why =
-      "the run keeps the names stepK.template and stepK.renders.jsonl of the output folder for its own files";
+  const auto why = [](const std::string& own) {
+    return "the run keeps the name " + own + " of the output folder for its own file";
+  };
   struct Case {
     const char* what;
     std::string program;
     Lines steps;       // each step's procedure
-    size_t refusing;   // the step, from 1, whose file is refused
+    size_t refusing;   // the step, from 1, whose file is refused; 0: none is
     std::string name;  // the path as the program gives it
+    std::string own;   // the run's file it names, as the run names it
   };
   const std::string absolute = (out() / "step1.renders.jsonl").string();
   const std::vector<Case> cases = {
       // clang-format off
-      {"VUCHART, its own render records", chart("step1.renders.jsonl"), {"VUCHART"}, 1, "step1.renders.jsonl"},
-      {"VUMATRIX, its own template", matrix("step1.template"), {"VUMATRIX"}, 1, "step1.template"},
-      {"VUCHART, a later step's template", chart("step2.template") + plain_matrix, {"VUCHART", "VUMATRIX"}, 1, "step2.template"},
-      {"VUMATRIX, a later step's records in capitals", matrix("STEP2.RENDERS.JSONL") + plain_chart, {"VUMATRIX", "VUCHART"}, 1, "STEP2.RENDERS.JSONL"},
-      {"VUCHART, an earlier step's records through ..", plain_matrix + chart("../out/step1.renders.jsonl"), {"VUMATRIX", "VUCHART"}, 2, "../out/step1.renders.jsonl"},
-      {"VUMATRIX, an earlier step's records by an absolute path", plain_chart + matrix(absolute), {"VUCHART", "VUMATRIX"}, 2, absolute},
-      {"VUCHART, an earlier step's template through ./", plain_chart + chart("./Step1.template"), {"VUCHART", "VUCHART"}, 2, "./Step1.template"},
+      {"VUCHART, its own render records", chart("step1.renders.jsonl"), {"VUCHART"}, 1, "step1.renders.jsonl", "step1.renders.jsonl"},
+      {"VUMATRIX, its own template", matrix("step1.template"), {"VUMATRIX"}, 1, "step1.template", "step1.template"},
+      {"VUCHART, a later step's template", chart("step2.template") + plain_matrix, {"VUCHART", "VUMATRIX"}, 1, "step2.template", "step2.template"},
+      {"VUMATRIX, a later step's records in capitals", matrix("STEP2.RENDERS.JSONL") + plain_chart, {"VUMATRIX", "VUCHART"}, 1, "STEP2.RENDERS.JSONL", "step2.renders.jsonl"},
+      {"VUCHART, an earlier step's records through ..", plain_matrix + chart("../out/step1.renders.jsonl"), {"VUMATRIX", "VUCHART"}, 2, "../out/step1.renders.jsonl", "step1.renders.jsonl"},
+      {"VUMATRIX, an earlier step's records by an absolute path", plain_chart + matrix(absolute), {"VUCHART", "VUMATRIX"}, 2, absolute, "step1.renders.jsonl"},
+      {"VUCHART, an earlier step's template through ./", plain_chart + chart("./Step1.template"), {"VUCHART", "VUCHART"}, 2, "./Step1.template", "step1.template"},
+      // A step of a procedure that is not found is not numbered: the run's second step is the third.
+      {"VUMATRIX, the last step of three, one not found", chart("step2.template") + "proc nosuch; run;\n" + plain_matrix, {"VUCHART", "", "VUMATRIX"}, 1, "step2.template", "step2.template"},
+      // Names the run does not write.
+      {"VUCHART, a step number with a leading zero", chart("step01.template"), {"VUCHART"}, 0, "step01.template", ""},
+      {"VUMATRIX, step 0", matrix("STEP0.renders.jsonl"), {"VUMATRIX"}, 0, "STEP0.renders.jsonl", ""},
+      {"VUCHART, a step the run does not have", chart("step2.template"), {"VUCHART"}, 0, "step2.template", ""},
+      {"VUMATRIX, the third of two steps", matrix("step3.renders.jsonl") + plain_chart, {"VUMATRIX", "VUCHART"}, 0, "step3.renders.jsonl", ""},
+      {"VUCHART, the step of a procedure that is not found", chart("step2.template") + "proc nosuch; run;\n", {"VUCHART", ""}, 0, "step2.template", ""},
       // clang-format on
   };
   for (const Case& c : cases) {
@@ -228,23 +240,38 @@ TEST_F(VuhostRunTest, ATemplateFileNamingTheRunsOwnFilesIsRefused) {
     const VuhostRun run = vuhost(c.program);
     Lines expected;
     Lines files;
+    int steps = 0;  // the steps the host numbers
+    bool not_found = false;
     for (size_t k = 1; k <= c.steps.size(); ++k) {
+      // Each step stands on a line of its own; a procedure that is not found is no step.
+      if (c.steps[k - 1].empty()) {
+        expected.push_back("ERROR: line " + std::to_string(k) + ": procedure NOSUCH not found.");
+        not_found = true;
+        continue;
+      }
+      ++steps;
       if (k == c.refusing) {
-        const std::string host_line = "the file \"" + c.name + "\" could not be written: " + why + ".";
+        const std::string host_line = "the file \"" + c.name + "\" could not be written: " + why(c.own) + ".";
         expected.push_back("WARNING: host: " + host_line);
         expected.push_back(not_written(c.name));
         expected.push_back("NOTE: host: step left a problem: " + host_line);
       }
-      expected.push_back(ended(c.steps[k - 1], static_cast<int>(k)));
-      files.push_back("step" + std::to_string(k) + ".renders.jsonl");
-      files.push_back("step" + std::to_string(k) + ".template");
+      expected.push_back(ended(c.steps[k - 1], steps));
+      files.push_back("step" + std::to_string(steps) + ".renders.jsonl");
+      files.push_back("step" + std::to_string(steps) + ".template");
     }
+    // A name the run does not write is written where the program asks.
+    if (c.refusing == 0) files.push_back(c.name);
+    std::sort(files.begin(), files.end());
     EXPECT_EQ(run.log, expected);
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.status, c.refusing == 0 && !not_found ? 0 : 1);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(written(), files);
-    // Each file holds the run's own text: a template, and one publication record a line.
-    for (size_t k = 1; k <= c.steps.size(); ++k) {
+    if (c.refusing == 0) {
+      EXPECT_EQ(vutest::file_text(out() / c.name).rfind("proc template;", 0), 0u) << c.name;
+    }
+    // Each file of the run holds the run's own text: a template, and one publication record a line.
+    for (int k = 1; k <= steps; ++k) {
       const std::string step = "step" + std::to_string(k);
       EXPECT_EQ(vutest::file_text(out() / (step + ".template")).rfind("define statgraph ", 0), 0u) << step;
       const Lines records = lines_of(vutest::file_text(out() / (step + ".renders.jsonl")));
