@@ -85,6 +85,9 @@ bool first_time_in_step(const std::string& text);
 // what it found there once.
 void issue_once(uint64_t template_serial, int32_t number, const std::vector<std::string>& args);
 void note_compile(bool ok);
+// The pages a publication or render drew, in the page counter of the limits record, where the
+// procedure that set it before reads it.
+void note_pages_drawn(int64_t pages);
 void note_publish();
 void note_render();
 // The compiled template of the latest publication or render (root take_document).
