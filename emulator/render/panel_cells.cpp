@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "compiler/template_compiler.h"
 #include "render/reference_checks.h"
@@ -38,36 +40,57 @@ bool is_missing_value(const Table& table, uint64_t row, size_t column) {
   return std::isnan(table.number(row, column));
 }
 
-// A row's value of a class column as part of a key: the text with its length, or the
-// number's bytes, every missing number one value and both zeros one.
-void add_to_key(const Table& table, uint64_t row, size_t column, std::string& key) {
-  if (is_text_type(table.columns[column].type)) {
-    const std::string_view text = table.text(row, column);
-    const uint64_t length = text.size();
-    key.append(reinterpret_cast<const char*>(&length), sizeof length);
-    key.append(text);
-    return;
+// A class column's values as the cells compare them: the texts as stored, or the numbers
+// with every missing value one value, before all others.
+struct ClassValues {
+  bool text = false;
+  std::vector<std::string_view> texts;
+  std::span<const double> numbers;  // as stored: the rows after them hold the column's missing value
+  double missing = 0;
+
+  ClassValues(const Table& table, size_t column)
+      : text(is_text_type(table.columns[column].type)), numbers(table.stored_numbers(column)) {
+    if (!text) {
+      if (numbers.size() < table.row_count()) missing = table.number(numbers.size(), column);
+      return;
+    }
+    texts.reserve(table.row_count());
+    for (uint64_t r = 0; r < table.row_count(); ++r) texts.push_back(table.text(r, column));
   }
-  double value = table.number(row, column);
-  if (std::isnan(value)) value = std::numeric_limits<double>::quiet_NaN();
-  if (value == 0) value = 0;
-  key.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
+  double number(uint64_t row) const { return row < numbers.size() ? numbers[row] : missing; }
+  // Below 0, 0 or above 0 as row a's value is before, the same as or after row b's.
+  int compare(uint64_t a, uint64_t b) const {
+    if (text) return texts[a].compare(texts[b]);
+    const double x = number(a), y = number(b);
+    if (std::isnan(x) || std::isnan(y)) return std::isnan(x) == std::isnan(y) ? 0 : std::isnan(x) ? -1 : 1;
+    return x < y ? -1 : y < x ? 1 : 0;
+  }
+};
 
 // The distinct combinations of values of the columns among the rows in a cell; one when
-// there is no column.
+// there is no column. The rows are taken in the order of their values, so that equal
+// combinations stand together.
 int64_t distinct_values(const Table& table, const std::vector<size_t>& columns,
                         const std::vector<bool>& left_out) {
   if (columns.empty()) return 1;
-  std::unordered_set<std::string> seen;
-  std::string key;
-  for (uint64_t r = 0; r < table.row_count(); ++r) {
-    if (!left_out.empty() && left_out[r]) continue;
-    key.clear();
-    for (size_t column : columns) add_to_key(table, r, column, key);
-    seen.insert(key);
-  }
-  return static_cast<int64_t>(seen.size());
+  std::vector<ClassValues> values;
+  for (size_t column : columns) values.emplace_back(table, column);
+  const auto compare = [&values](uint64_t a, uint64_t b) {
+    for (const ClassValues& column : values)
+      if (const int order = column.compare(a, b); order != 0) return order;
+    return 0;
+  };
+  std::vector<uint64_t> rows;
+  rows.reserve(table.row_count());
+  for (uint64_t r = 0; r < table.row_count(); ++r)
+    if (left_out.empty() || !left_out[r]) rows.push_back(r);
+  // The panel procedure hands over its rows sorted by their cells already.
+  const auto before = [&compare](uint64_t a, uint64_t b) { return compare(a, b) < 0; };
+  if (!std::is_sorted(rows.begin(), rows.end(), before)) std::sort(rows.begin(), rows.end(), before);
+  int64_t distinct = 0;
+  for (size_t k = 0; k < rows.size(); ++k)
+    if (k == 0 || compare(rows[k - 1], rows[k]) != 0) ++distinct;
+  return distinct;
 }
 
 // A grid size the layout gives (COLUMNS=, ROWS=) as a whole count of at least 1.
