@@ -112,6 +112,11 @@ const std::vector<MissingCase> kCases = {
      {{1, {{" .", {8}}, {" 1", {7}}, {" 2", {10}}, {"A .", {9}}, {"A 1", {1, 2}}, {"A 2", {3}}, {"B 1", {6}}, {"B 2", {4, 5}}}}}},
     {"BY groups", "proc vumatrix data=pm; by b; panelby g; histogram x; run;", {"g"}, kBinTotal, {kNoteG}, {{1, {{"A", {2}}, {"B", {1}}}}, {1, {{"A", {2}}, {"B", {2}}}}}},
     {"BY groups, MISSING", "proc vumatrix data=pm; by b; panelby g / missing; histogram x; run;", {"g"}, kBinTotal, {}, {{1, {{"", {1}}, {"A", {2}}, {"B", {1}}}}, {1, {{"", {2}}, {"A", {2}}, {"B", {2}}}}}},
+    // A row lattice of one cell a page: a page for each value drawn; with ONEPANEL one page.
+    {"row lattice, a cell a page", "proc vumatrix data=pm; panelby g / layout=rowlattice rows=1; histogram x; run;", {"g"}, kBinTotal, {kNoteG}, {{1, {{"A", {4}}, {"B", {3}}}}, {2, {{"A", {4}}, {"B", {3}}}}}},
+    {"row lattice, a cell a page, MISSING", "proc vumatrix data=pm; panelby g / layout=rowlattice rows=1 missing; histogram x; run;", {"g"}, kBinTotal, {},
+     {{1, {{"", {3}}, {"A", {4}}, {"B", {3}}}}, {2, {{"", {3}}, {"A", {4}}, {"B", {3}}}}, {3, {{"", {3}}, {"A", {4}}, {"B", {3}}}}}},
+    {"row lattice, ONEPANEL", "proc vumatrix data=pm; panelby g / layout=rowlattice rows=1 onepanel; histogram x; run;", {"g"}, kBinTotal, {kNoteG}, {{1, {{"A", {4}}, {"B", {3}}}}}},
     // Three cells in a grid of three: one page; the blank cell with MISSING needs a second.
     {"three cells on one page: histogram", "proc vumatrix data=three; panelby k / columns=3 rows=1; histogram x; run;", {"k"}, kBinTotal, {kNoteK}, {{1, {{"a", {2}}, {"b", {1}}, {"c", {2}}}}}},
     {"three cells on one page: bars", "proc vumatrix data=three; panelby k / columns=3 rows=1; vbar x; run;", {"k"}, kFrequencies, {"NOTE: The numeric category variable x has no format; BEST6. is used.", kNoteK}, {{1, {{"a", {1, 1}}, {"b", {1}}, {"c", {1, 1}}}}}},
