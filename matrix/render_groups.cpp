@@ -158,13 +158,16 @@ class GroupDrawer {
   }
   void rename_panel_pair() { values_.rename(panel_pair_, host::make_atom("_panelnumber_")); }
 
-  // Pages after the first: the renderer's own count, or the pages the grid needs. A level
-  // count the host cannot give ends the run rather than drawing the first page alone.
+  // Pages after the first: one with ONEPANEL, whatever the grid would hold; else the
+  // renderer's own count, or the pages the grid needs. A level count the host cannot give
+  // ends the run rather than drawing the first page alone.
   host::Status further_pages(int32_t group, int64_t cells, int64_t& pages) {
     const int32_t counted = limits_->page_counter;
-    if (counted > 1) {
+    if (flags_.one_panel) {
+      pages = 1;
+    } else if (counted > 1) {
       pages = counted;
-    } else if (flags_.one_panel || counted > 0) {
+    } else if (counted > 0) {
       pages = 1;
     } else if (graph_.panel_row_levels && graph_.panel_col_levels) {
       int32_t columns = 0, rows = 0;

@@ -1,5 +1,6 @@
 // "rvx"/"manager": publications turn a data object's rows (with the values the renderer
 // computes for the template's plots) into produced tables, and renders draw them.
+#include "compiler/template_compiler.h"
 #include "render/renderer_objects.h"
 #include "render/template_names.h"
 #include "text/upper.h"
@@ -86,17 +87,26 @@ int32_t manager_take_result(ManagerObject& self, Call& call) {
   table.fill_value_counts();
   std::optional<CompiledTemplateView> view = compiled_template(output->template_handle);
   if (view) {
+    // The table holds the rows in the panel layout's cells. A publication none of whose rows
+    // is in a cell draws nothing and keeps its rows as given: a panel procedure reads back
+    // every group of its rows, also one that is no cell.
+    const PanelCells cells = panel_cells(*view->tmpl, table);
+    const bool draws = !cells.draws_nothing(table);
+    if (draws && cells.rows_left_out > 0) table = rows_in_cells(table, cells);
     std::vector<std::string> names = referenced_names(*view->tmpl);
     for (size_t c = 0; c < table.columns.size(); ++c) {
       table.referenced[c] = std::binary_search(names.begin(), names.end(), upper(table.columns[c].name));
     }
     size_t data_columns = table.columns.size();
-    view->tell_findings(table);
     // What the template names is checked against the rows before anything is drawn.
-    const DrawPlan plan = check_references(*view->tmpl, table, output->dynamics);
-    add_computed_columns(*view->tmpl, output->dynamics, table, plan);
+    if (draws) {
+      view->tell_findings(table);
+      const DrawPlan plan = check_references(*view->tmpl, table, output->dynamics);
+      add_computed_columns(*view->tmpl, output->dynamics, table, plan);
+    }
     for (size_t c = 0; c < table.columns.size(); ++c)
       view->note_column(table.columns[c].name, c >= data_columns || table.referenced[c]);
+    if (cells.panel) note_pages_drawn(cells.pages);
   }
   const Table* stored = register_table(std::move(table));
   HostAtom atom = call.system.intern(stored->name);
@@ -116,6 +126,28 @@ std::shared_ptr<const Table> table_named(const std::optional<std::string>& name)
   return it == produced_tables().end() ? nullptr : it->second;
 }
 
+ManagerObject::Drawn ManagerObject::drawn(const std::shared_ptr<const Table>& table, const Template& tmpl,
+                                          const std::string& output_name) {
+  const std::pair<std::string, uint64_t> key{table->name, tmpl.serial};
+  if (const auto found = drawn_.find(key); found != drawn_.end()) {
+    const DrawnByName& known = found->second;
+    std::shared_ptr<const Table> kept = known.table.empty() ? table : table_named(known.table);
+    if (kept) return {kept, known.panel, known.draws_nothing, known.pages};
+  }
+  const PanelCells cells = panel_cells(tmpl, *table);
+  Drawn found{table, cells.panel, cells.draws_nothing(*table), cells.pages};
+  std::string name;
+  if (cells.rows_left_out > 0) {
+    Table kept = rows_in_cells(*table, cells);
+    kept.name = unique_table_name(output_name);
+    name = kept.name;
+    (void)register_table(std::move(kept));
+    found.table = table_named(name);
+  }
+  drawn_[key] = {name, found.panel, found.draws_nothing, found.pages};
+  return found;
+}
+
 int32_t manager_render(ManagerObject& self, Call& call) {
   auto tmpl = template_argument(call.find(key::compiled));
   if (!tmpl || tmpl->first == nullptr)
@@ -126,14 +158,21 @@ int32_t manager_render(ManagerObject& self, Call& call) {
     return refuse("render", "there is no produced table named " + table_name.value_or("(none)"),
                   kStatusNotFound);
   DynamicValues dynamics = read_dynamics(call.find(key::dynamics));
+  const std::string output_name = text_of(call.find(key::name)).value_or("");
+  std::shared_ptr<const Table> drawn = table;
   if (std::optional<CompiledTemplateView> view = compiled_template(tmpl->first)) {
-    view->tell_findings(*table);
-    (void)check_references(*view->tmpl, *table, dynamics);
+    const ManagerObject::Drawn cells = self.drawn(table, *view->tmpl, output_name);
+    drawn = cells.table;
+    if (!cells.draws_nothing) {
+      view->tell_findings(*drawn);
+      (void)check_references(*view->tmpl, *drawn, dynamics);
+    }
+    if (cells.panel) note_pages_drawn(cells.pages);
   }
   self.last_template = tmpl->first;
   note_template_used(tmpl->first);
-  append_render_record({"render", tmpl->second, text_of(call.find(key::name)).value_or(""),
-                        text_of(call.find(key::label)).value_or(""), &dynamics, table.get()});
+  append_render_record({"render", tmpl->second, output_name, text_of(call.find(key::label)).value_or(""),
+                        &dynamics, drawn.get()});
   note_render();
   return 0;
 }

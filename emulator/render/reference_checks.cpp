@@ -135,18 +135,11 @@ void names_in(const Value& value, std::vector<const Value*>& out) {
   }
 }
 
-// Calls `each` with the option and each class variable a layout names (a data panel's
-// classvars=, a lattice's rowvar= and columnvar=).
+// Calls `each` with the option and each class variable a layout names.
 template <class Each>
 void for_each_class_variable(const Statement& statement, Each&& each) {
-  for (const ClassLayout& layout : kClassLayouts) {
-    if (!same_word(layout.kind, statement.kind)) continue;
-    const Entry* entry = statement.find(layout.option);
-    if (entry == nullptr) continue;
-    std::vector<const Value*> names;
-    names_in(entry->value, names);
-    for (const Value* name : names) each(layout.option, *name);
-  }
+  for (const ClassVariable& variable : layout_class_variables(statement))
+    each(variable.option, *variable.name);
 }
 
 class Checker {
@@ -458,6 +451,19 @@ void collect_panel_variables(const Statements& statements, PanelCellVariables& o
 }
 
 }  // namespace
+
+std::vector<ClassVariable> layout_class_variables(const Statement& statement) {
+  std::vector<ClassVariable> variables;
+  for (const ClassLayout& layout : kClassLayouts) {
+    if (!same_word(layout.kind, statement.kind)) continue;
+    const Entry* entry = statement.find(layout.option);
+    if (entry == nullptr) continue;
+    std::vector<const Value*> names;
+    names_in(entry->value, names);
+    for (const Value* name : names) variables.push_back({layout.option, name});
+  }
+  return variables;
+}
 
 PanelCellVariables panel_cell_variables(const Template& tmpl) {
   PanelCellVariables variables;

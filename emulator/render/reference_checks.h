@@ -10,6 +10,7 @@
 #include <set>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,7 @@
 namespace emu {
 struct Statement;
 struct Template;
+struct Value;
 }  // namespace emu
 
 namespace emu::render {
@@ -34,6 +36,14 @@ using DynamicValues = std::vector<std::pair<std::string, Cell>>;
 // Checks the template against the table it is about to draw, with the dynamic values it is
 // given, and says what is not drawn.
 DrawPlan check_references(const Template& tmpl, const Table& table, const DynamicValues& dynamics = {});
+
+// A class variable a layout names, with the option naming it: a data panel's classvars=, a
+// lattice's rowvar= and columnvar= (none for any other statement).
+struct ClassVariable {
+  std::string_view option;  // "classvars", "rowvar", "columnvar"
+  const Value* name;
+};
+std::vector<ClassVariable> layout_class_variables(const Statement& statement);
 
 // The variables a template draws its panel cells by: a data panel's class variables, a
 // lattice's row and column variables, in order, each once; and each variable a layout names

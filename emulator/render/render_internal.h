@@ -90,6 +90,9 @@ bool first_time_in_step(const std::string& text);
 // what it found there once.
 void issue_once(uint64_t template_serial, int32_t number, const std::vector<std::string>& args);
 void note_compile(bool ok);
+// The pages a publication or render drew, in the page counter of the limits record, where the
+// procedure that set it before reads it.
+void note_pages_drawn(int64_t pages);
 void note_publish();
 void note_render();
 // The compiled template of the latest publication or render (root take_document).
@@ -114,8 +117,8 @@ struct CompiledTemplateView {
   // The document object of the compiled template (made at first use).
   std::function<HostObject*()> document;
   // Tells what the compiler found in the template wherever it is drawn (a format the host does
-  // not know, a class variable named twice), once per place, which it names: at each
-  // publication and render, before the checks of the table. A format it gives a variable by a
+  // not know, a class variable named twice), once per BY group, which it names: at each
+  // publication and render that draws, before the checks of the table. A format it gives a variable by a
   // list (tipformat=(_tipvar1_=...)) is told where the table holds the variable's column: only
   // the table says which variable a made column stands for ("_Sum1_price_" for price).
   std::function<void(const Table& table)> tell_findings;

@@ -1,5 +1,8 @@
 // Installation of the render services, their counters and output folder, the produced
 // tables, and the services of interface 329 they need.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <string_view>
@@ -127,6 +130,10 @@ void issue_once(uint64_t template_serial, int32_t number, const std::vector<std:
 }
 void note_compile(bool ok) { ++(ok ? state().counters.compiles : state().counters.failed_compiles); }
 void note_publish() { ++state().counters.publishes; }
+void note_pages_drawn(int64_t pages) {
+  state().limits.page_counter =
+      static_cast<int32_t>(std::min<int64_t>(pages, std::numeric_limits<int32_t>::max()));
+}
 void note_render() { ++state().counters.renders; }
 void note_template_used(HostObject* compiled) { state().last_template = compiled; }
 

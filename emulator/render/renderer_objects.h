@@ -4,8 +4,12 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "core/host.h"
@@ -13,6 +17,7 @@
 #include "host/abi.h"
 #include "objects/classes.h"
 #include "render/arguments.h"
+#include "render/panel_cells.h"
 #include "render/plot_driver.h"
 #include "render/produced_table.h"
 #include "render/reference_checks.h"
@@ -177,6 +182,18 @@ class ManagerObject : public EmuObject {
   std::vector<OutputObject*> outputs;
   std::set<DataSetHandle*> opened;
 
+  // What a render of `table` with `tmpl` draws: the rows in the cells of its panel layout (the
+  // table itself when no row is left out, else a produced table of its own named after the
+  // output) and the pages they fill; found once for the pages that draw the table again.
+  struct Drawn {
+    std::shared_ptr<const Table> table;
+    bool panel = false;          // the template has a panel layout that draws from the table
+    bool draws_nothing = false;  // no row given is in a cell
+    int64_t pages = 0;
+  };
+  Drawn drawn(const std::shared_ptr<const Table>& table, const Template& tmpl,
+              const std::string& output_name);
+
   void drop_output(OutputObject* output) {
     outputs.erase(std::remove(outputs.begin(), outputs.end(), output), outputs.end());
     if (DataObject* data = output->data(); data && data->output == output) data->output = nullptr;
@@ -190,6 +207,17 @@ class ManagerObject : public EmuObject {
       if (data_access().close_table) data_access().close_table(handle);
     opened.clear();
   }
+
+ private:
+  // By the table rendered and the template's serial: what it draws, the table drawn by name
+  // (empty: the table itself).
+  struct DrawnByName {
+    std::string table;
+    bool panel;
+    bool draws_nothing;
+    int64_t pages;
+  };
+  std::map<std::pair<std::string, uint64_t>, DrawnByName> drawn_;
 };
 
 std::shared_ptr<const Table> table_named(const std::optional<std::string>& name);

@@ -29,8 +29,8 @@ class DocumentObject : public EmuObject {
 
 // What the compiler found in a template that holds wherever it is drawn (a format the host
 // does not know, a class variable named twice): told at each publication and render of the
-// template, once per place, which it names (BY group and panel cell) as every finding of the
-// renderer does.
+// template, once per BY group, which it names as every finding of the renderer does (it holds
+// for every panel cell and page of the group alike, so it names none of them).
 struct TemplateFinding {
   int32_t message = 0;
   std::vector<std::string> args;  // the statement, then the rest: the place goes between them
@@ -317,7 +317,9 @@ std::optional<CompiledTemplateView> compiled_template(HostObject* handle) {
         if (column == table.columns.end()) continue;
         args.push_back(column->variable());
       }
-      args.insert(args.begin() + 1, reading_place_suffix());
+      // The finding holds for the whole template: it is told once per BY group, which it names,
+      // not again for each panel cell or page of the group.
+      args.insert(args.begin() + 1, place_suffix({Host::current().reading_place().by_group, {}}));
       issue_once(object->tmpl.serial, finding.message, args);
     }
   };

@@ -65,19 +65,15 @@ TEST_F(PlaceTest, AVariableNamedTwiceIsNamedInAWarning) {
       {"VUMATRIX, PANELBY p p", "proc vumatrix data=two; panelby p p; scatter x=x y=y; run;", 0, {class_twice("datapanel", "classvars=")}},
       {"VUMATRIX, a lattice of p by p", "proc vumatrix data=two; panelby p p / layout=lattice; scatter x=x y=y; run;", 0, {class_twice("datalattice", "rowvar= and columnvar=")}},
       // The cell that has no value of x is named with each variable once; the layout's warning
-      // names each place it is drawn for: every cell, read for its box, and every page.
+      // holds for the whole template: once a BY group, naming it.
       {"VUMATRIX, both repeated",
        "proc vumatrix data=two; by g g; panelby p p; vbox x; run;",
        0,
        {by_twice,
-        class_twice("datapanel", "classvars=", " (BY group g=A; panel cell p=u)"),
-        class_twice("datapanel", "classvars=", " (BY group g=A; panel cell p=v)"),
-        "WARNING: Renderer, BoxPlot VBOX (BY group g=A; panel cell p=v): it has no values: no row has a value of x.",
-        class_twice("datapanel", "classvars=", " (BY group g=B; panel cell p=u)"),
-        class_twice("datapanel", "classvars=", " (BY group g=B; panel cell p=v)"),
-        "WARNING: Renderer, BoxPlot VBOX (BY group g=B; panel cell p=v): it has no values: no row has a value of x.",
         class_twice("datapanel", "classvars=", " (BY group g=A)"),
-        class_twice("datapanel", "classvars=", " (BY group g=B)")}},
+        "WARNING: Renderer, BoxPlot VBOX (BY group g=A; panel cell p=v): it has no values: no row has a value of x.",
+        class_twice("datapanel", "classvars=", " (BY group g=B)"),
+        "WARNING: Renderer, BoxPlot VBOX (BY group g=B; panel cell p=v): it has no values: no row has a value of x."}},
       // clang-format on
   };
   expect_cases(cases);
@@ -130,9 +126,9 @@ TEST_F(PlaceTest, ARendererFindingNamesTheByGroupAndTheCell) {
 }
 
 // What the renderer finds in the template itself (a format it does not know, one whose width it
-// refuses, a format a list gives a variable) holds wherever the template is drawn, and is told as
-// every other finding is: once for each place, naming the BY group and the panel cell.
-TEST_F(PlaceTest, ATemplateFindingNamesTheByGroupAndTheCell) {
+// refuses, a format a list gives a variable) holds for every panel cell and page the template
+// draws alike: it is told once for each BY group, naming the BY group, and never a cell.
+TEST_F(PlaceTest, ATemplateFindingNamesTheByGroup) {
   write_file("two.csv", kTwoGroups);
   const auto unknown = [](const std::string& layout, const std::string& place) {
     return "WARNING: Renderer, layout " + layout + " (" + place +
@@ -151,12 +147,7 @@ TEST_F(PlaceTest, ATemplateFindingNamesTheByGroupAndTheCell) {
       {"VUCHART, an axis format in BY groups", "proc vuchart data=two; by g; scatter x=x y=y; xaxis valuesformat=bogus.; run;", 0, {unknown("overlay", "BY group g=A"), unknown("overlay", "BY group g=B")}},
       {"VUCHART, a width refused in BY groups", "proc vuchart data=two; by g; scatter x=x y=y; yaxis valuesformat=best40.; run;", 0, {wide("BY group g=A"), wide("BY group g=B")}},
       {"VUCHART, a variable's format in BY groups", "proc vuchart data=two; by g; scatter x=x y=y / tip=(y) tipformat=(bogus5.); run;", 0, {tip("BY group g=A"), tip("BY group g=B")}},
-      {"VUMATRIX, an axis format in every cell and on every page",
-       "proc vumatrix data=two; by g; panelby p; histogram y; colaxis valuesformat=bogus.; run;",
-       0,
-       {unknown("datapanel", "BY group g=A; panel cell p=u"), unknown("datapanel", "BY group g=A; panel cell p=v"),
-        unknown("datapanel", "BY group g=B; panel cell p=u"), unknown("datapanel", "BY group g=B; panel cell p=v"),
-        unknown("datapanel", "BY group g=A"), unknown("datapanel", "BY group g=B")}},
+      {"VUMATRIX, an axis format once a BY group, whose cells are read back one by one", "proc vumatrix data=two; by g; panelby p; histogram y; colaxis valuesformat=bogus.; run;", 0, {unknown("datapanel", "BY group g=A"), unknown("datapanel", "BY group g=B")}},
       {"VUMATRIX, an axis format on every page", "proc vumatrix data=two; by g; panelby p; scatter x=x y=y; colaxis valuesformat=bogus.; run;", 0, {unknown("datapanel", "BY group g=A"), unknown("datapanel", "BY group g=B")}},
       // clang-format on
   };

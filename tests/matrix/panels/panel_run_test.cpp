@@ -25,17 +25,18 @@ using vutest::id;
 namespace matrixtest {
 namespace {
 
-// The template a two-variable panel run compiles (the writers' text, by hand), with the plot
-// the run draws in each panel.
-std::string panel_template(const std::string& plot = "ScatterPlot X=X Y=Y;") {
+// The template a two-variable panel run compiles (the writers' text, by hand), with the grid
+// the run sized and the plot it draws in each panel: the renderer counts its pages by the grid.
+std::string panel_template(const std::string& plot, int64_t columns, int64_t rows) {
   return "define statgraph vumatrix;dynamic _xviewmin_ _xviewmax_ _yviewmin_ _yviewmax_;"
          "dynamic _x2viewmin_ _x2viewmax_ _y2viewmin_ _y2viewmax_;dynamic _panelnumber_ __byline__;"
          "dynamic TITLE1;begingraph / collation=binary;EntryTitle TITLE1;"
          "layout datapanel classvars=( P) / sparse=false includeMissingClass=false rowDataRange=unionall "
          "columnDataRange=unionall panelNumber=_panelnumber_ cellHeightMin=2px cellWidthMin=2px "
-         "start=TopLeft "
-         "columns=2 rows=2;layout prototype / __VUPROC wallDisplay=(fill outline);" +
-         plot + "endlayout;endlayout;endgraph;end;";
+         "start=TopLeft columns=" +
+         std::to_string(columns) + " rows=" + std::to_string(rows) +
+         ";layout prototype / __VUPROC wallDisplay=(fill outline);" + plot +
+         "endlayout;endlayout;endgraph;end;";
 }
 
 struct Record {
@@ -94,7 +95,8 @@ class PanelRunTest : public PanelDataTest {
   host::Status panel_steps(MatrixRun& run, const std::string& plot) {
     VU_TRY(matrix_sort_and_size_panels(run));
     VU_TRY(matrix_bind_and_scan_data(run));
-    compiled_ = rendertest::compile_template(panel_template(plot), "vumatrix");
+    compiled_ =
+        rendertest::compile_template(panel_template(plot, run.flags.columns, run.flags.rows), "vumatrix");
     EXPECT_TRUE(compiled_.status.ok());
     run.compiled_template = compiled_.compiled;
     run.description = host::make_atom("The VUMatrix Procedure");
