@@ -51,7 +51,7 @@ WeightScale local_scale(const Sorted& s, const LocalFit& fit) {
   for (std::size_t j = fit.begin; j < fit.end; ++j) {
     const double rest = s.a[j] * s.a[j] * fit.kernel(s, j);
     if (!(rest > 0) || !std::isfinite(s.f[j]) || !std::isfinite(s.w[j])) continue;
-    largest = std::max(largest, weight_exponent(s.f[j], s.w[j]) + std::ilogb(rest) + 1);
+    largest = std::max(largest, weight_exponent(s.f[j], s.w[j]) + binary_exponent(rest));
   }
   return largest == std::numeric_limits<int>::min() ? s.scale : weight_scale_of_largest(largest);
 }

@@ -276,4 +276,26 @@ TEST(ExtremeValues, HeatMapCellsOfSmallWeightsHoldTheirOwnFigures) {
   }
 }
 
+// Each figure by the band of its own computation, wherever it fits: values -2^449 and 2^449
+// weighing 2^200 each have the mean 0 and sum g d^2 = 2^1099, beyond a double unless the
+// weights are scaled: the STD sqrt((2 / 1) 2^1099 / 2^201) = 2^449 sqrt(2). A heat-map cell
+// whose response is 2^-574, beside a response of 2^500 in another cell, sums to 2^-574: scaled
+// with it to [1, 2), it is 2^-1074, the smallest double (half of it would round to 0).
+TEST(ExtremeValues, FiguresAtTheEdgesOfTheRenderersBands) {
+  const double big = std::ldexp(1.0, 449), heavy = std::ldexp(1.0, 200);
+  const std::optional<emu::BoxStatistics> box =
+      emu::box_statistics(std::vector<double>{-big, big}, {{}, std::vector<double>{heavy, heavy}});
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->mean, 0);
+  EXPECT_DOUBLE_EQ(box->std_dev, big * std::sqrt(2.0));
+  emu::HeatMapRequest request;
+  request.discrete_x = request.discrete_y = true;
+  request.statistic = emu::CellStatistic::Sum;
+  const emu::HeatMap map =
+      emu::compute_heat_map(std::vector<double>{1, 2}, std::vector<double>{1, 1},
+                            std::vector<double>{std::ldexp(1.0, 500), std::ldexp(1.0, -574)}, {}, request);
+  ASSERT_TRUE(map.problem.empty()) << map.problem;
+  EXPECT_EQ(map.value, (std::vector<double>{std::ldexp(1.0, 500), std::ldexp(1.0, -574)}));
+}
+
 }  // namespace
