@@ -24,11 +24,10 @@ std::string whole_text(double value) {
   return text;
 }
 
-// The index of the nearest edge when a value lies on one (within the edge slack), else the
-// edge below it.
+// The index of the nearest edge when a value lies on one, else the edge below it.
 double edge_at_or_below(double position) {
   const double edge = std::nearbyint(position);
-  return std::fabs(position - edge) <= bins::kEdgeSlack ? edge : std::floor(position);
+  return bins::on_edge(position, edge) ? edge : std::floor(position);
 }
 
 BinSpec axis_bins(const BinRequest& request, double values, double lo, double hi) {
@@ -57,7 +56,7 @@ struct Axis {
   double index_of(double value) const {
     if (distinct.empty())
       return bins::index_of((value - (bins.start - bins.width / 2)) / bins.width,
-                            static_cast<double>(bins.count - 1), BinBoundary::Lower, bins::kEdgeSlack);
+                            static_cast<double>(bins.count - 1), BinBoundary::Lower, kBinEdgeSlack);
     const auto at = std::lower_bound(distinct.begin(), distinct.end(), value);
     return at != distinct.end() && *at == value ? static_cast<double>(at - distinct.begin()) : -1;
   }

@@ -133,6 +133,11 @@ double largest_magnitude(std::span<const double> values);
 
 // ---- Histograms ----------------------------------------------------------
 
+// A value within this many bin widths of an edge lies on it: decimal data on decimal edges are
+// not moved into the neighbouring bin by the binary rounding of the edge. The procedures'
+// shared layouts take the same slack (kHistogramEdgeSlack, tied to this one by a test).
+inline constexpr double kBinEdgeSlack = 1e-9;
+
 // start is the midpoint of the first bin (as "_BINSTART_" is).
 struct BinSpec {
   std::int64_t count = 1;
