@@ -30,7 +30,7 @@ WeightScale scaled_products(EachProduct&& each, std::array<double, Sums>& sums) 
   };
   each([&](std::size_t, double f, double w, double p, double q) {
     if (!adds(w, p, q)) return;
-    const int e = weight_exponent(f, w) + std::ilogb(p) + std::ilogb(q) + 2;
+    const int e = weight_exponent(f, w) + binary_exponent(p) + binary_exponent(q);
     largest = any ? std::max(largest, e) : e;
     any = true;
   });
@@ -42,8 +42,9 @@ WeightScale scaled_products(EachProduct&& each, std::array<double, Sums>& sums) 
     // this scale (its factors tiny) by the factors' exponents.
     double product = scale.of(f, w) * p * q;
     if (!std::isfinite(product)) {
-      const WeightScale row{scale.exponent + std::ilogb(p) + std::ilogb(q)};
-      product = row.of(f, w) * std::scalbn(p, -std::ilogb(p)) * std::scalbn(q, -std::ilogb(q));
+      const int ep = binary_exponent(p) - 1, eq = binary_exponent(q) - 1;
+      const WeightScale row{scale.exponent + ep + eq};
+      product = row.of(f, w) * std::scalbn(p, -ep) * std::scalbn(q, -eq);
     }
     sums[k] += product;
   });
