@@ -52,13 +52,7 @@ bool sorts_by_statistic(int32_t sort_code) {
   return mode == kPanelOrderMean || mode == kPanelOrderMedian || mode == kPanelOrderFrequency;
 }
 
-constexpr BundleMemberSlot kHeaderMembers[] = {
-    {BundleMember::color, slot::headerattrs_color},
-    {BundleMember::size, slot::headerattrs_size, slot::headerattrs_size_unit},
-    {BundleMember::family, slot::headerattrs_family},
-    tpl_weight_member(slot::headerattrs_weight, code::headerattrs_weight_bold),
-    tpl_style_member(slot::headerattrs_style, code::headerattrs_style_italic),
-};
+constexpr auto kHeaderMembers = VU_TEXT_BUNDLE_MEMBERS(opt::panelby::names, headerattrs);
 constexpr BundleSpec kHeaderAttrs{" HeaderLabelAttrs=", slot::headerattrs, kHeaderMembers,
                                   kBundleCloseWithBlank};
 

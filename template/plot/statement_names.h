@@ -138,23 +138,30 @@ constexpr bool covers_every_keyword(const char* table, const Rows& rows) {
   return covers_every_keyword<Option>(table, rows, &Row::code);
 }
 
-// The members of a text bundle (colour, size with its unit, family, weight, style) in the
-// order every text-attribute option writes them; `bold` and `italic` are the weight's and the
+// Where a text bundle names the family: after the size, as most text-attribute options do, or
+// before it.
+enum class FamilyPlace : uint8_t { after_size, before_size };
+
+// The members of a text bundle: colour, size with its unit, family, weight and style, the family
+// before the size where `family_place` says so; `bold` and `italic` are the weight's and the
 // style's codes of BOLD and ITALIC.
-constexpr std::array<BundleMemberSlot, 5> tpl_text_bundle_members(int32_t color, int32_t size,
-                                                                  int32_t size_unit, int32_t family,
-                                                                  int32_t weight, int32_t style, int32_t bold,
-                                                                  int32_t italic) {
+constexpr std::array<BundleMemberSlot, 5> tpl_text_bundle_members(
+    int32_t color, int32_t size, int32_t size_unit, int32_t family, int32_t weight, int32_t style,
+    int32_t bold, int32_t italic, FamilyPlace family_place = FamilyPlace::after_size) {
+  const BundleMemberSlot sized{BundleMember::size, size, size_unit};
+  const BundleMemberSlot named{BundleMember::family, family};
+  const bool family_first = family_place == FamilyPlace::before_size;
   return {{{BundleMember::color, color},
-           {BundleMember::size, size, size_unit},
-           {BundleMember::family, family},
+           family_first ? named : sized,
+           family_first ? sized : named,
            tpl_weight_member(weight, bold),
            tpl_style_member(style, italic)}};
 }
 
-// The text bundle of option PREFIX (labelattrs, titleattrs, ...) of a statement's names.
-#define VU_TEXT_BUNDLE_MEMBERS(names, prefix)                                            \
-  tpl_text_bundle_members(names::slot::prefix##_color, names::slot::prefix##_size,       \
-                          names::slot::prefix##_size_unit, names::slot::prefix##_family, \
-                          names::slot::prefix##_weight, names::slot::prefix##_style,     \
-                          names::code::prefix##_weight_bold, names::code::prefix##_style_italic)
+// The text bundle of option PREFIX (labelattrs, titleattrs, ...) of a statement's names; a
+// FamilyPlace may follow.
+#define VU_TEXT_BUNDLE_MEMBERS(names, prefix, ...)                                              \
+  tpl_text_bundle_members(                                                                      \
+      names::slot::prefix##_color, names::slot::prefix##_size, names::slot::prefix##_size_unit, \
+      names::slot::prefix##_family, names::slot::prefix##_weight, names::slot::prefix##_style,  \
+      names::code::prefix##_weight_bold, names::code::prefix##_style_italic __VA_OPT__(, ) __VA_ARGS__)

@@ -74,6 +74,38 @@ TEST(KeywordWords, ATableGivesOnlyTheWordsThatDiffer) {
 constexpr EnumWord kEveryPlace[] = {{9, "x"}, {5, "d"}, {2, ""}, {1, "t"}};
 static_assert(covers_every_keyword<Place>("kEveryPlace", kEveryPlace));
 
+// A text bundle's members: colour, size with its unit, family, weight with the code of BOLD and
+// style with the code of ITALIC; the family before the size where the option names it so.
+TEST(TextBundle, TheFamilyStandsAfterTheSizeOrBeforeIt) {
+  using enum BundleMember;
+  struct Member {
+    BundleMember member;
+    int32_t option, unit_option, emphasis_code;
+  };
+  struct Case {
+    std::string_view name;
+    std::array<BundleMemberSlot, 5> members;
+    std::array<Member, 5> expected;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"after the size", tpl_text_bundle_members(11, 12, 13, 14, 15, 16, 2, 3),
+       {{{color, 11, 0, 0}, {size, 12, 13, 0}, {family, 14, 0, 0}, {weight, 15, 0, 2}, {style, 16, 0, 3}}}},
+      {"before the size", tpl_text_bundle_members(11, 12, 13, 14, 15, 16, 2, 3, FamilyPlace::before_size),
+       {{{color, 11, 0, 0}, {family, 14, 0, 0}, {size, 12, 13, 0}, {weight, 15, 0, 2}, {style, 16, 0, 3}}}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = 0; i < c.members.size(); ++i) {
+      EXPECT_EQ(c.members[i].member, c.expected[i].member) << i;
+      EXPECT_EQ(c.members[i].option, c.expected[i].option) << i;
+      EXPECT_EQ(c.members[i].unit_option, c.expected[i].unit_option) << i;
+      EXPECT_EQ(c.members[i].emphasis_code, c.expected[i].emphasis_code) << i;
+    }
+  }
+}
+
 // The words of both procedures' grammars: each keyword's word in the case its table writes,
 // the capitals of the grammar source marking the words of a keyword.
 TEST(KeywordWords, BothProceduresWriteTheirKeywordsInTheTablesCase) {
