@@ -93,7 +93,7 @@ constexpr LabelPositions kLabelPositions[] = {
 };
 
 // INBETWEEN places the ticks between the values instead.
-constexpr OtherWord kTicksBetween[] = {{"INBETWEEN", ""}};
+constexpr OtherWord kTicksBetween[] = {{opt::axis::code::tickstyle_inbetween, ""}};
 constexpr auto& kTickStyles =
     keyword_words<opt::axis::names::keyword::tickstyle, WordCase::camel, kTicksBetween>;
 

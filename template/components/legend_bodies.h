@@ -30,8 +30,10 @@ struct LegendTextSlots {
 };
 
 // SORTORDER= of LEGEND: the two sorts of the formatted values; REVERSEAUTO is its keyword.
-inline constexpr OtherWord kLegendSortOrders[] = {{"ASCENDING", "ascendingFormatted"},
-                                                  {"DESCENDING", "descendingFormatted"}};
+template <class Legend>
+inline constexpr OtherWord kLegendSortOrders[] = {
+    {Legend::code::sortorder_ascending, "ascendingFormatted"},
+    {Legend::code::sortorder_descending, "descendingFormatted"}};
 
 struct DiscreteLegendTable {
   int32_t slot_count;
@@ -84,7 +86,8 @@ constexpr DiscreteLegendTable tpl_discrete_legend_table(host::MessageRef<> bad_f
           .exclude = slot::exclude,
           .sort_order = slot::sortorder,
           .type_words = keyword_words<typename keyword::type, WordCase::lower>,
-          .sort_order_words = keyword_words<typename keyword::sortorder, WordCase::lower, kLegendSortOrders>,
+          .sort_order_words =
+              keyword_words<typename keyword::sortorder, WordCase::lower, kLegendSortOrders<Names>>,
           .line_length = slot::linelength,
           .line_length_unit = slot::linelength_unit,
           .fill_height = slot::fillheight,

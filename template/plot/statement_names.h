@@ -32,11 +32,12 @@
 // "topLeft", and TOP "top", "TOP", "Top" or "top".
 enum class WordCase : uint8_t { lower, upper, camel, lower_camel };
 
-// A word of a table that is not its keyword in the table's case, by the keyword (upper case);
-// an empty word: the template writes none for that keyword. A table made over either
-// procedure's names may give a word for a keyword that only one grammar has.
+// A word of a table that is not its keyword in the table's case, by the keyword's generated code
+// (`Names::code::OPTION_KEYWORD`); an empty word: the template writes none for that keyword. A
+// code that is no keyword of the option stops the build. A table made over either procedure's
+// names gives a keyword that only one grammar has as VU_NAME_OR_NONE, whose -1 gives no word.
 struct OtherWord {
-  std::string_view keyword;
+  int32_t code;
   std::string_view word;
 };
 inline constexpr std::array<OtherWord, 0> kNoOtherWords{};
@@ -60,13 +61,6 @@ constexpr char spelled(std::string_view spelling, size_t at, WordCase word_case)
   return spelling.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos ? c : lower(c);
 }
 
-constexpr bool same_keyword(std::string_view keyword, std::string_view spelling) {
-  if (keyword.size() != spelling.size()) return false;
-  for (size_t i = 0; i < keyword.size(); ++i)
-    if (keyword[i] != upper(spelling[i])) return false;
-  return true;
-}
-
 template <class Option>
 consteval size_t text_size() {
   size_t size = 0;
@@ -87,8 +81,9 @@ inline constexpr auto kText = [] {
 }();
 
 // Not constexpr: a compile-time check that calls one stops the build there, and the
-// compiler's account of the call names the table and the keyword.
+// compiler's account of the call names the table and the keyword (or the code).
 void keyword_without_row(const char* table, int code, const char* keyword);
+void other_word_without_keyword(int code);
 
 }  // namespace keyword_words_detail
 
@@ -98,6 +93,11 @@ void keyword_without_row(const char* table, int code, const char* keyword);
 template <class Option, WordCase word_case, const auto& other = kNoOtherWords>
 inline constexpr auto keyword_words = [] {
   using namespace keyword_words_detail;
+  for (const OtherWord& given : other) {
+    bool known = given.code == -1;
+    Option::each([&](int code, const char*) { known = known || code == given.code; });
+    if (!known) other_word_without_keyword(given.code);
+  }
   std::array<EnumWord, Option::count> words{};
   size_t row = 0, at = 0;
   Option::each([&](int code, const char* spelling) {
@@ -105,7 +105,7 @@ inline constexpr auto keyword_words = [] {
     std::string_view word(kText<Option, word_case>.data() + at, keyword.size());
     at += keyword.size();
     for (const OtherWord& given : other)
-      if (same_keyword(given.keyword, keyword)) word = given.word;
+      if (given.code == code) word = given.word;
     words[row++] = {code, word};
   });
   return words;

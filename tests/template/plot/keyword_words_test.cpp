@@ -51,12 +51,21 @@ TEST(KeywordWords, EachCaseSpellsEveryKeyword) {
   }
 }
 
+// Generated codes of Place's keywords; it has no BOTTOM.
+struct PlaceCodes {
+  static constexpr int topleft = 2, xmin = 9;
+};
+// Words of a table made over either procedure's codes.
+template <class Codes>
+constexpr OtherWord kOtherPlaceWords[] = {
+    {Codes::topleft, "Corner"}, {Codes::xmin, ""}, {VU_NAME_OR_NONE(Codes, bottom), "Foot"}};
+
 // A word the table gives replaces the keyword's; an empty one writes nothing for it; a word for
-// a keyword the option lacks (one the other procedure's grammar has) adds no row. The row of
-// the option is written at the list's slot.
+// a keyword the option lacks (one the other procedure's grammar has, named through
+// VU_NAME_OR_NONE) adds no row. The row of the option is written at the list's slot.
 TEST(KeywordWords, ATableGivesOnlyTheWordsThatDiffer) {
-  static constexpr OtherWord kOther[] = {{"TOPLEFT", "Corner"}, {"XMIN", ""}, {"BOTTOM", "Foot"}};
-  constexpr EnumWordRow row = keyword_row<Place, WordCase::camel, kOther>("place", "Elsewhere");
+  constexpr EnumWordRow row =
+      keyword_row<Place, WordCase::camel, kOtherPlaceWords<PlaceCodes>>("place", "Elsewhere");
   EXPECT_EQ(row.option, Place::slot);
   EXPECT_EQ(row.name, "place");
   EXPECT_EQ(row.fallback, "Elsewhere");
