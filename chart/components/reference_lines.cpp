@@ -11,12 +11,11 @@ namespace {
 namespace opt = chart_options;
 namespace slot = opt::refline::slot;
 
-constexpr ReferenceAxisRow kAxes[] = {
-    {opt::refline::code::axis_y, {false, false}, ""},
-    {opt::refline::code::axis_y2, {false, true}, " yaxis=y2"},
-    {opt::refline::code::axis_x, {true, false}, ""},
-    {opt::refline::code::axis_x2, {true, true}, " xaxis=x2"},
-};
+constexpr auto kAxes = keyword_table<opt::refline::names::keyword::axis, ReferenceAxisRow>(
+    "kAxes", {{opt::refline::code::axis_y, {false, false}, ""},
+              {opt::refline::code::axis_y2, {false, true}, " yaxis=y2"},
+              {opt::refline::code::axis_x, {true, false}, ""},
+              {opt::refline::code::axis_x2, {true, true}, " xaxis=x2"}});
 
 constexpr auto kLabelMembers = VU_TEXT_BUNDLE_MEMBERS(opt::refline::names, labelattrs);
 

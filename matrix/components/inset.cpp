@@ -24,17 +24,15 @@ namespace slot = opt::inset::slot;
 namespace flag = opt::inset::flag;
 namespace code = opt::inset::code;
 
-constexpr EnumWord kPlacements[] = {
-    {code::position_top, " halign=center valign=top"},
-    {code::position_topright, " halign=right valign=top"},
-    {code::position_right, " halign=right valign=center"},
-    {code::position_bottomright, " halign=right valign=bottom"},
-    {code::position_bottom, " halign=center valign=bottom"},
-    {code::position_bottomleft, " halign=left valign=bottom"},
-    {code::position_left, " halign=left valign=center"},
-    {code::position_topleft, " halign=left valign=top"},
-};
-static_assert(covers_every_keyword<opt::inset::names::keyword::position>("kPlacements", kPlacements));
+constexpr auto kPlacements = keyword_table<opt::inset::names::keyword::position, EnumWord>(
+    "kPlacements", {{code::position_top, " halign=center valign=top"},
+                    {code::position_topright, " halign=right valign=top"},
+                    {code::position_right, " halign=right valign=center"},
+                    {code::position_bottomright, " halign=right valign=bottom"},
+                    {code::position_bottom, " halign=center valign=bottom"},
+                    {code::position_bottomleft, " halign=left valign=bottom"},
+                    {code::position_left, " halign=left valign=center"},
+                    {code::position_topleft, " halign=left valign=top"}});
 constexpr std::string_view kAutoAlign =
     " autoAlign=(TopRight TopLeft BottomRight BottomLeft Bottom Top Right Left)";
 

@@ -14,10 +14,8 @@ namespace opt = matrix_options;
 namespace slot = opt::refline::slot;
 namespace code = opt::refline::code;
 
-constexpr ReferenceAxisRow kAxes[] = {
-    {code::axis_y, {false, false}, ""},
-    {code::axis_x, {true, false}, ""},
-};
+constexpr auto kAxes = keyword_table<opt::refline::names::keyword::axis, ReferenceAxisRow>(
+    "kAxes", {{code::axis_y, {false, false}, ""}, {code::axis_x, {true, false}, ""}});
 
 // The label's text attributes: colour, family, size, weight, style.
 constexpr auto kLabelMembers =

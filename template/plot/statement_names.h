@@ -2,7 +2,8 @@
 // `names` (the struct form of its option slots, flag bits, codes and keyword lists): a function
 // template that takes the procedure's `names` as a type and returns the table. These helpers
 // serve such definitions: the words of an option's keywords, made from the keyword list the
-// grammar compiler writes, and the check that a table typed by hand has a row for every keyword.
+// grammar compiler writes, and the tables typed by hand over an option's codes, which can only be
+// made with a row for every keyword.
 #pragma once
 
 #include <array>
@@ -85,6 +86,14 @@ inline constexpr auto kText = [] {
 void keyword_without_row(const char* table, int code, const char* keyword);
 void other_word_without_keyword(int code);
 
+// The row type of a member pointer `Field Row::*`.
+template <class Key>
+struct RowOf;
+template <class Row, class Field>
+struct RowOf<Field Row::*> {
+  using type = Row;
+};
+
 }  // namespace keyword_words_detail
 
 // The words of the keywords of `Option` (a statement's `Names::keyword::OPTION`, as the grammar
@@ -118,11 +127,11 @@ constexpr EnumWordRow keyword_row(std::string_view name, std::string_view fallba
   return {Option::slot, name, keyword_words<Option, word_case, other>, fallback};
 }
 
-// True when `rows` (a table typed by hand, rows with a `code`, or the member `key` holding it)
-// has a row for every keyword of `Option`; a keyword without one stops the build, naming
-// `table` and the keyword. Use it at compile time only:
-// static_assert(covers_every_keyword<Names::keyword::OPTION>("kTable", kTable)), or in the
-// initializer of a constexpr table.
+// True when `rows` (rows with a `code`, or the member `key` holding it) has a row for every
+// keyword of `Option`; a keyword without one stops the build, naming `table` and the keyword.
+// Tables over an option's codes are made by `keyword_table`, which runs it; a table over the
+// run record's own values that several options store as given is checked where each option's
+// table is made: static_assert(covers_every_keyword<Names::keyword::OPTION>("kTable", kTable)).
 template <class Option, class Rows, class Key>
 constexpr bool covers_every_keyword(const char* table, const Rows& rows, Key key) {
   Option::each([&](int code, const char* keyword) {
@@ -137,6 +146,29 @@ constexpr bool covers_every_keyword(const char* table, const Rows& rows) {
   using Row = std::remove_cvref_t<decltype(*std::begin(rows))>;
   return covers_every_keyword<Option>(table, rows, &Row::code);
 }
+
+// A table typed by hand over the codes of `Option`'s keywords (a statement's
+// `Names::keyword::OPTION`, or `KeywordLists` of the options it serves), each row holding a code
+// in its member `key`: made at compile time only, and only with a row for every keyword, so
+// that a keyword the grammar adds stops the build, naming `table` and the keyword.
+//   constexpr auto kSides = keyword_table<Names::keyword::position, &Side::position>("kSides", {...});
+template <class Option, auto key, size_t N>
+consteval auto keyword_table(const char* table,
+                             const typename keyword_words_detail::RowOf<decltype(key)>::type (&rows)[N]) {
+  covers_every_keyword<Option>(table, rows, key);
+  return std::to_array(rows);
+}
+// The same over rows whose member `code` holds the code: keyword_table<Option, Row>("kTable", {...}).
+template <class Option, class Row, size_t N>
+consteval std::array<Row, N> keyword_table(const char* table, const Row (&rows)[N]) {
+  return keyword_table<Option, &Row::code, N>(table, rows);
+}
+
+// The keywords of several options that one table serves, as one list.
+template <class... Options>
+struct KeywordLists {
+  static constexpr void each(auto visit) { (Options::each(visit), ...); }
+};
 
 // Where a text bundle names the family: after the size, as most text-attribute options do, or
 // before it.

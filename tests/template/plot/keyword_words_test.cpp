@@ -1,12 +1,14 @@
 // The words of an option's keywords, made from the keyword list the grammar compiler writes:
-// each keyword in the case a table asks for, the words a table gives of its own, and the check
-// that a table typed by hand has a row for every keyword; over a list written here and over
-// both procedures' generated names.
+// each keyword in the case a table asks for, the words a table gives of its own, and the tables
+// typed by hand, made only with a row for every keyword; over a list written here and over
+// both procedures' generated names. Then the members of a text bundle.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <span>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "chart_options.h"
 #include "matrix_options.h"
@@ -82,6 +84,43 @@ TEST(KeywordWords, ATableGivesOnlyTheWordsThatDiffer) {
 // among them; one without a row stops the build (tests/template/plot/keyword_without_row.cpp).
 constexpr EnumWord kEveryPlace[] = {{9, "x"}, {5, "d"}, {2, ""}, {1, "t"}};
 static_assert(covers_every_keyword<Place>("kEveryPlace", kEveryPlace));
+
+// The keywords of another option, which shares TOP's code with Place.
+struct Edge {
+  static constexpr void each(auto visit) {
+    visit(1, "TOP");
+    visit(12, "EDGE");
+  }
+};
+struct Mark {
+  std::string_view word;
+  int32_t place;
+};
+
+// keyword_table keeps the rows as they are typed, in their order, keyed by `code` or by the
+// member it is given; over KeywordLists, by the keywords of each option in turn.
+TEST(KeywordTable, KeepsTheRowsAsTyped) {
+  static constexpr auto kWords =
+      keyword_table<Place, EnumWord>("kWords", {{9, "x"}, {5, "d"}, {2, ""}, {1, "t"}});
+  static constexpr auto kMarks =
+      keyword_table<Place, &Mark::place>("kMarks", {{"t", 1}, {"c", 2}, {"d", 5}, {"x", 9}});
+  static constexpr auto kBoth = keyword_table<KeywordLists<Place, Edge>, EnumWord>(
+      "kBoth", {{1, "t"}, {2, "c"}, {5, "d"}, {9, "x"}, {12, "e"}});
+  static_assert(std::is_same_v<decltype(kWords), const std::array<EnumWord, 4>>);
+  constexpr std::array<int32_t, 4> kWordCodes{9, 5, 2, 1};
+  constexpr std::array<std::string_view, 4> kWordTexts{"x", "d", "", "t"};
+  for (size_t i = 0; i < kWords.size(); ++i) {
+    EXPECT_EQ(kWords[i].code, kWordCodes[i]);
+    EXPECT_EQ(kWords[i].word, kWordTexts[i]);
+  }
+  ASSERT_EQ(kMarks.size(), 4u);
+  EXPECT_EQ(kMarks[1].word, "c");
+  EXPECT_EQ(kMarks[1].place, 2);
+  EXPECT_EQ(kBoth.size(), 5u);
+  std::vector<int32_t> visited;
+  KeywordLists<Place, Edge>::each([&](int code, const char*) { visited.push_back(code); });
+  EXPECT_EQ(visited, (std::vector<int32_t>{1, 2, 5, 9, 1, 12}));
+}
 
 // A text bundle's members: colour, size with its unit, family, weight with the code of BOLD and
 // style with the code of ITALIC; the family before the size where the option names it so.
