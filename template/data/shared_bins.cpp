@@ -10,16 +10,12 @@
 
 namespace {
 
-// A value within this share of a width of an edge lies on it: decimal data on decimal edges
-// are not pushed into one bin more by binary rounding.
-constexpr double kEdgeSlack = 1e-9;
-
 // Where `x` lies in the layout's bins, in widths from the first bin's lower edge.
 double position(const HistogramLayout& layout, double x) {
   return (x - (layout.start - layout.width / 2)) / layout.width;
 }
 
-bool on_edge(double position, double edge) { return std::fabs(position - edge) <= kEdgeSlack; }
+bool on_edge(double position, double edge) { return std::fabs(position - edge) <= kHistogramEdgeSlack; }
 
 HistogramLayout automatic_layout(double values, double low, double high) {
   double start_width[2] = {0, 0};
@@ -59,7 +55,7 @@ bool holds(const HistogramLayout& layout, double low, double high, bool upper = 
   const auto count = static_cast<double>(layout.count);
   if (open.bottom && upper && on_edge(below, 0)) return false;
   if (open.top && !upper && on_edge(above, count)) return false;
-  return below >= -kEdgeSlack && above <= count + kEdgeSlack;
+  return below >= -kHistogramEdgeSlack && above <= count + kHistogramEdgeSlack;
 }
 
 // The bar of a value that the layout holds: on an inner edge the one BOUNDARY= gives it, on an

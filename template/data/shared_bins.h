@@ -11,6 +11,11 @@
 
 #include "template/graph_state.h"
 
+// A value within this share of a width of an edge lies on it: decimal data on decimal edges
+// are not pushed into one bin more by binary rounding. The renderer puts a value on an edge by
+// the same slack, which the emulator names on its own side (a test ties the two).
+inline constexpr double kHistogramEdgeSlack = 1e-9;
+
 // A whole layout: the count, the first midpoint and the width.
 struct HistogramLayout {
   int32_t count = 1;

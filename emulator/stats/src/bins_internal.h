@@ -12,12 +12,9 @@ namespace emu::bins {
 // derived, from `automatic`, the rule's bins of the values in the same units (README.md).
 BinSpec derive(const BinRequest& request, const BinSpec& automatic, double lo, double hi, int scale);
 
-// A value within this many bin widths of an edge lies on it: decimal data on decimal edges
-// are not moved into the neighbouring bin by the binary rounding of the edge.
-inline constexpr double kEdgeSlack = 1e-9;
-
-// Whether a value at `position` bin widths above the first bin's lower edge lies on `edge`.
-inline bool on_edge(double position, double edge) { return std::fabs(position - edge) <= kEdgeSlack; }
+// Whether a value at `position` bin widths above the first bin's lower edge lies on `edge`
+// (within kBinEdgeSlack widths of it).
+inline bool on_edge(double position, double edge) { return std::fabs(position - edge) <= kBinEdgeSlack; }
 
 // The bin among 0 ... last of a value at `position` bin widths above the first bin's lower
 // edge, or -1 outside them. A value on an edge between two bins goes where `boundary` says;

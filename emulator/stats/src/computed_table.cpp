@@ -19,15 +19,6 @@ const ComputedColumn* ComputedTable::find(std::string_view name) const {
   return nullptr;
 }
 
-int range_scale_exponent(double largest) {
-  // Squares of the values and their sums over billions of rows stay well inside the
-  // double range between these bounds.
-  constexpr int kLargestExponent = 450;
-  if (!std::isfinite(largest) || largest == 0) return 0;
-  const int exponent = std::ilogb(largest);
-  return exponent > kLargestExponent || exponent < -kLargestExponent ? -exponent : 0;
-}
-
 double largest_magnitude(std::span<const double> values) {
   double largest = 0;
   for (double v : values)

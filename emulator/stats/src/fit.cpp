@@ -27,6 +27,7 @@ Points present_pairs(std::span<const double> x, std::span<const double> y, const
     points.x.push_back(x[i]);
     points.y.push_back(y[i]);
     points.f.push_back(f);
+    points.w.push_back(w);
     points.g.push_back(points.scale.of(f, w));
   }
   if (points.x.empty()) return points;

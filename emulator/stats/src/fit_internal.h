@@ -14,7 +14,8 @@ struct Points {
   std::vector<double> x;
   std::vector<double> y;
   std::vector<double> f;  // frequency of each pair: a whole number, at least 1
-  std::vector<double> g;  // its frequency times its weight, above 0, scaled by `scale`
+  std::vector<double> w;  // its own weight, above 0
+  std::vector<double> g;  // its frequency times its weight, scaled by `scale` (0 where that underflows)
   WeightScale scale;      // what is in the weights' units (sigma^2, a given Smooth=) scales so
   double n = 0;           // N: the sum of the frequencies, the observation count of the limits
   bool unit = true;       // every frequency and weight is 1

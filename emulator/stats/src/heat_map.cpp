@@ -12,6 +12,7 @@
 #include "emu/stats/computed.h"
 #include "emu/stats/missing.h"
 #include "option_words_internal.h"
+#include "spread_internal.h"
 
 namespace emu {
 namespace {
@@ -23,11 +24,10 @@ std::string whole_text(double value) {
   return text;
 }
 
-// The index of the nearest edge when a value lies on one (within the edge slack), else the
-// edge below it.
+// The index of the nearest edge when a value lies on one, else the edge below it.
 double edge_at_or_below(double position) {
   const double edge = std::nearbyint(position);
-  return std::fabs(position - edge) <= bins::kEdgeSlack ? edge : std::floor(position);
+  return bins::on_edge(position, edge) ? edge : std::floor(position);
 }
 
 BinSpec axis_bins(const BinRequest& request, double values, double lo, double hi) {
@@ -56,7 +56,7 @@ struct Axis {
   double index_of(double value) const {
     if (distinct.empty())
       return bins::index_of((value - (bins.start - bins.width / 2)) / bins.width,
-                            static_cast<double>(bins.count - 1), BinBoundary::Lower, bins::kEdgeSlack);
+                            static_cast<double>(bins.count - 1), BinBoundary::Lower, kBinEdgeSlack);
     const auto at = std::lower_bound(distinct.begin(), distinct.end(), value);
     return at != distinct.end() && *at == value ? static_cast<double>(at - distinct.begin()) : -1;
   }
@@ -203,31 +203,68 @@ HeatMap compute_heat_map(std::span<const double> x, std::span<const double> y,
   const double y_count = static_cast<double>(map.y_bins.count);
   for (std::size_t begin = 0; begin < placed.size();) {
     const double cell = placed[begin].first;
-    double weight = 0, responses = 0, response_weight = 0;
     std::size_t end = begin;
-    for (; end < placed.size() && placed[end].first == cell; ++end) {
-      const std::size_t i = placed[end].second;
-      double f = 1, w = 1;
-      (void)weights.of_row(i, f, w);
-      const double g = scale.of(f, w);
-      weight += g;
-      if (responded && i < response.size() && !is_missing(response[i])) {
-        responses += g * std::ldexp(response[i], response_exponent);
+    while (end < placed.size() && placed[end].first == cell) ++end;
+    // Visits (f, w, r) of the cell's rows, r its response scaled (NaN when it has none).
+    auto each_row = [&](const auto& visit) {
+      for (std::size_t k = begin; k < end; ++k) {
+        const std::size_t i = placed[k].second;
+        double f = 1, w = 1;
+        (void)weights.of_row(i, f, w);
+        const bool answered = responded && i < response.size() && !is_missing(response[i]);
+        visit(f, w, answered ? std::ldexp(response[i], response_exponent) : missing_value());
+      }
+    };
+    // The cell's sums, each 2^power times its own units.
+    double weight = 0, responses = 0, response_weight = 0;
+    int weight_power = 0, responses_power = 0, response_weight_power = 0;
+    if (scale.exponent == 0) {
+      each_row([&](double f, double w, double r) {
+        const double g = scale.of(f, w);
+        weight += g;
+        if (is_missing(r)) return;
+        responses += g * r;
         response_weight += g;
+      });
+    } else {
+      // Weights far apart: each sum at the scale of its own largest product, so that a cell of
+      // small weights (a weight of 1 beside weights of 1e400 in other cells) keeps its figures.
+      // `factor(r)` is a row's factor besides f*w; a missing one leaves the row out.
+      auto own_sum = [&](const auto& factor, double& sum) {
+        std::array<double, 1> sums{};
+        const WeightScale own = spread::scaled_products(
+            [&](auto&& add) {
+              each_row([&](double f, double w, double r) {
+                const double p = factor(r);
+                if (!is_missing(p)) add(0, f, w, p, 1.0);
+              });
+            },
+            sums);
+        sum = sums[0];
+        return own.exponent;
+      };
+      weight_power = own_sum([](double) { return 1.0; }, weight);
+      if (responded) {
+        responses_power = own_sum([](double r) { return r; }, responses);
+        response_weight_power = own_sum([](double r) { return is_missing(r) ? r : 1.0; }, response_weight);
       }
     }
     const double ix = std::floor(cell / y_count);
     map.x.push_back(x_axis.midpoint(ix));
     map.y.push_back(y_axis.midpoint(cell - ix * y_count));
     switch (map.statistic) {
-      case CellStatistic::Frequency: map.value.push_back(scale.back(weight)); break;
-      case CellStatistic::Percent: map.value.push_back(100 * weight / total); break;
+      case CellStatistic::Frequency: map.value.push_back(std::ldexp(weight, -weight_power)); break;
+      case CellStatistic::Percent:
+        map.value.push_back(std::ldexp(100 * weight / total, scale.exponent - weight_power));
+        break;
       case CellStatistic::Sum:
-        map.value.push_back(std::ldexp(responses, -response_exponent - scale.exponent));
+        map.value.push_back(std::ldexp(responses, -response_exponent - responses_power));
         break;
       case CellStatistic::Mean:
-        map.value.push_back(response_weight > 0 ? std::ldexp(responses / response_weight, -response_exponent)
-                                                : missing_value());
+        map.value.push_back(response_weight > 0
+                                ? std::ldexp(responses / response_weight,
+                                             response_weight_power - responses_power - response_exponent)
+                                : missing_value());
         break;
     }
     if (std::isinf(map.value.back())) {

@@ -84,7 +84,7 @@ namespace {
 
 // The widths outside the outer edges within which a value still counts in the outer bin: the
 // values that the binning rule's padding of the range (kRangePad of it) leaves just outside.
-double outer_slack(double bins) { return std::max(bins::kEdgeSlack, kRangePad * bins); }
+double outer_slack(double bins) { return std::max(kBinEdgeSlack, kRangePad * bins); }
 
 std::string count_text(double count) {
   char text[32];

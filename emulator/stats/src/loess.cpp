@@ -26,13 +26,15 @@ Sorted sorted_points(const Points& points) {
                    [&](std::size_t a, std::size_t b) { return points.x[a] < points.x[b]; });
   Sorted sorted;
   sorted.slots = points.n;
-  for (auto* v : {&sorted.x, &sorted.y, &sorted.f, &sorted.g}) v->reserve(order.size());
+  sorted.scale = points.scale;
+  for (auto* v : {&sorted.x, &sorted.y, &sorted.f, &sorted.w}) v->reserve(order.size());
   for (std::size_t i : order) {
     sorted.x.push_back(points.x[i]);
     sorted.y.push_back(points.y[i]);
     sorted.f.push_back(points.f[i]);
-    sorted.g.push_back(points.g[i]);
+    sorted.w.push_back(points.w[i]);
   }
+  sorted.a.assign(order.size(), 1.0);
   return sorted;
 }
 
@@ -40,6 +42,19 @@ Sorted sorted_points(const Points& points) {
 // norm it had before it was made orthogonal to the constant and the line is rounding noise:
 // the neighbourhood's x values cannot tell a parabola from a line.
 constexpr double kDependentNorm = 1e-20;
+
+// The scale of a local fit's f*w: the weights' own where one scale serves them all, else the one
+// that brings the largest t_j of the pairs within the fit's reach to about 1.
+WeightScale local_scale(const Sorted& s, const LocalFit& fit) {
+  if (s.scale.exponent == 0) return s.scale;
+  int largest = std::numeric_limits<int>::min();
+  for (std::size_t j = fit.begin; j < fit.end; ++j) {
+    const double rest = s.a[j] * s.a[j] * fit.kernel(s, j);
+    if (!(rest > 0) || !std::isfinite(s.f[j]) || !std::isfinite(s.w[j])) continue;
+    largest = std::max(largest, weight_exponent(s.f[j], s.w[j]) + binary_exponent(rest));
+  }
+  return largest == std::numeric_limits<int>::min() ? s.scale : weight_scale_of_largest(largest);
+}
 
 // The reach of the nearest floor(span N) observations (at least 2; each point counts as often
 // as its frequency), or, for a span of 1 or more, the largest distance times the span. The
@@ -79,8 +94,12 @@ LocalFit local_fit(const Sorted& s, double x0, double span, int degree, std::vec
   double weighted_x = 0;
   auto sum_weights = [&] {
     fit.total = weighted_x = 0;
+    fit.scale = local_scale(s, fit);
     for (std::size_t j = fit.begin; j < fit.end; ++j) {
-      t[j] = s.g[j] * fit.kernel(s, j);
+      // A pair the kernel or the robustness leaves out weighs nothing, at any scale (at this
+      // one its f*w may be beyond the doubles).
+      const double kernel = fit.kernel(s, j);
+      t[j] = s.weighs(j) && kernel > 0 ? s.weight(j, fit.scale) * kernel : 0;
       fit.total += t[j];
       weighted_x += t[j] * s.x[j];
     }
@@ -91,7 +110,7 @@ LocalFit local_fit(const Sorted& s, double x0, double span, int degree, std::vec
   // so that those points weigh.
   bool on_edge = false;
   for (std::size_t j = fit.begin; j < fit.end && !fit.defined() && fit.reach > 0; ++j)
-    on_edge = on_edge || (s.g[j] > 0 && std::fabs(s.x[j] - x0) == fit.reach);
+    on_edge = on_edge || (s.weighs(j) && std::fabs(s.x[j] - x0) == fit.reach);
   if (on_edge) {
     while (fit.begin > 0 && x0 - s.x[fit.begin - 1] <= fit.reach) --fit.begin;
     while (fit.end < n && s.x[fit.end] - x0 <= fit.reach) ++fit.end;
@@ -134,23 +153,25 @@ LocalFit local_fit(const Sorted& s, double x0, double span, int degree, std::vec
 }
 
 // The fitted value and slope of a local fit, and sum l_j^2 / g_j: the variance of the fitted
-// value in units of the residual variance.
+// value in units of the residual variance, of g at the fit's scale.
 struct LocalValue {
   double value = 0;
   double slope = 0;
   double variance = 0;
+  int scale = 0;  // the exponent of the fit's WeightScale
 };
 
 // `t` holds the fit's weights (local_fit).
 LocalValue evaluate(const Sorted& s, const LocalFit& fit, const std::vector<double>& t) {
   LocalValue out;
-  if (!fit.defined()) return {missing_value(), missing_value(), missing_value()};
+  out.scale = fit.scale.exponent;
+  if (!fit.defined()) return {missing_value(), missing_value(), missing_value(), out.scale};
   for (std::size_t j = fit.begin; j < fit.end; ++j) {
     if (t[j] == 0) continue;
     const double l = t[j] * fit.level(s.x[j]);
     out.value += l * s.y[j];
     out.slope += t[j] * fit.slope(s.x[j]) * s.y[j];
-    out.variance += l * l / s.g[j];
+    out.variance += l * l / s.weight(j, fit.scale);
   }
   return out;
 }
@@ -293,7 +314,7 @@ double choose_span(const Sorted& s, int degree, std::size_t interpolate_above) {
 }
 
 // Cleveland's robustness iterations: from the residuals r_i of the fit, each pair's weight
-// becomes its frequency times its weight times the bisquare B(r_i / 6 s), s the median of
+// becomes its frequency times its weight times the bisquare B(r_i / 6 s) = a_i^2, s the median of
 // |r_i| over the pairs repeated by their frequencies, B(u) = (1 - u^2)^2 for |u| < 1, else 0;
 // the next fit takes these weights. The iterations stop early when the residuals are mostly
 // exact (6 s at most 1e-7 of their mean size, or s at most 1e-10 of the largest |y|: rounding),
@@ -328,13 +349,13 @@ Sorted reweighted(const Sorted& s, double span, int degree, int iterations, std:
     const double median = weighted_quantile(sorted_sizes, frequencies, 0.5);
     if (!(6 * median > 1e-7 * total / count) || !(median > kRoundingResidual * largest)) break;
     const double scale = 6 * median;
-    std::vector<double> g(s.x.size(), 0.0);
+    std::vector<double> a(s.x.size(), 0.0);
     for (std::size_t i = 0; i < s.x.size(); ++i) {
       const double u = size[i] / scale;
-      if (u < 1) g[i] = s.g[i] * (1 - u * u) * (1 - u * u);
+      if (u < 1) a[i] = 1 - u * u;
     }
-    if (g == current.g) break;
-    current.g = std::move(g);
+    if (a == current.a) break;
+    current.a = std::move(a);
   }
   return current;
 }
@@ -394,8 +415,11 @@ FitCurve loess_curve(std::span<const double> x, std::span<const double> y, const
   for (double g : curve.x) {
     const LocalValue local = evaluate(s, local_fit(s, g, span, options.degree, t), t);
     curve.y.push_back(local.value);
-    mean_se.push_back(is_missing(sigma) || is_missing(local.variance) ? missing_value()
-                                                                      : sigma * std::sqrt(local.variance));
+    // sigma is of g at the weights' scale, the variance at the local fit's: both even powers.
+    mean_se.push_back(
+        is_missing(sigma) || is_missing(local.variance)
+            ? missing_value()
+            : std::ldexp(sigma * std::sqrt(local.variance), (local.scale - s.scale.exponent) / 2));
   }
   // A prediction limit adds sigma^2, that of an observation of weight 1 in the weights' own units.
   if (limits)

@@ -9,16 +9,24 @@
 #include <cstdint>
 #include <vector>
 
+#include "emu/stats/computed.h"
+
 namespace emu::loess_detail {
 
 // The pairs in ascending order of x (ties in the order given), with their frequencies and
-// weights: the nearest points of any x are a run of them. `g` is the weight a local fit gives a
-// pair besides its kernel: its frequency times its weight, times its robustness weight once the
-// iterations have begun; a pair whose g has fallen to 0 still takes its places in the
+// weights: the nearest points of any x are a run of them. The weight a local fit gives a pair
+// besides its kernel is g = f*w*a^2: its frequency times its weight, times its robustness
+// weight a^2 once the iterations have begun (a = 1 before). A pair weighs while a > 0, however
+// small its f*w beside the others'; one whose a has fallen to 0 still takes its places in the
 // neighbourhoods, as an outlier does in Cleveland's iterations.
 struct Sorted {
-  std::vector<double> x, y, f, g;
-  double slots = 0;  // the sum of the frequencies: the places a neighbourhood counts
+  std::vector<double> x, y, f, w, a;
+  double slots = 0;   // the sum of the frequencies: the places a neighbourhood counts
+  WeightScale scale;  // of f*w over all the pairs (WeightScale)
+
+  bool weighs(std::size_t j) const { return a[j] > 0; }
+  // g of pair j with f*w taken at `at`.
+  double weight(std::size_t j, WeightScale at) const { return at.of(f[j], w[j]) * a[j] * a[j]; }
 };
 
 inline double tricube(double distance, double reach) {
@@ -30,7 +38,9 @@ inline double tricube(double distance, double reach) {
 }
 
 // The local fit at x0: the points within its reach are sorted[begin, end); each weighs
-// t_j = g_j tricube(|x_j - x0| / reach). The local polynomial is taken in u = x - centre (the
+// t_j = g_j tricube(|x_j - x0| / reach), with f*w taken at the fit's own scale:
+// where the weights are far apart (weights of 1 beside weights of 1e400), that of the largest t_j,
+// so that a neighbourhood of small weights has its fit. The local polynomial is taken in u = x - centre (the
 // weighted mean of the x values) in the polynomials P0 = 1, P1 = u, P2 = u^2 - a u - b,
 // orthogonal in these weights (a = sum t u^3 / sum t u^2, b = sum t u^2 / sum t), so no normal
 // equations are solved. The fitted value at x0 is sum l_j y_j with
@@ -41,8 +51,9 @@ inline double tricube(double distance, double reach) {
 struct LocalFit {
   std::size_t begin = 0, end = 0;
   double x0 = 0;
-  double reach = 0;  // 0: only the points at x0 weigh, 1 each
-  double total = 0;  // sum t_j
+  double reach = 0;   // 0: only the points at x0 weigh, 1 each
+  WeightScale scale;  // at which its t_j take f*w
+  double total = 0;   // sum t_j
   double centre = 0;
   double a = 0, b = 0;
   double c0 = 0, c1 = 0, c2 = 0;  // P_k(u0) / |P_k|^2
@@ -87,8 +98,9 @@ struct Operator {
   // Operator row r's coefficient of y_j.
   double share(const Sorted& s, std::size_t r, std::size_t j) const {
     const LocalFit& fit = fit_of(r);
-    if (!fit.defined() || s.g[j] == 0) return 0;
-    return s.g[j] * fit.kernel(s, j) * (rows[r].slope ? fit.slope(s.x[j]) : fit.level(s.x[j]));
+    const double kernel = fit.kernel(s, j);
+    if (!fit.defined() || !s.weighs(j) || kernel == 0) return 0;
+    return s.weight(j, fit.scale) * kernel * (rows[r].slope ? fit.slope(s.x[j]) : fit.level(s.x[j]));
   }
 };
 

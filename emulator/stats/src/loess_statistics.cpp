@@ -3,6 +3,7 @@
 // by their rows' ranges.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -18,10 +19,10 @@ OperatorStatistics search_statistics(const Sorted& s, const Operator& op) {
   OperatorStatistics stats;
   const std::vector<double> fitted = fitted_values(s, op);
   for (std::size_t i = 0; i < s.x.size(); ++i) {
-    if (s.g[i] == 0) continue;
+    if (!s.weighs(i)) continue;
     stats.n += s.f[i];
     const double residual = s.y[i] - fitted[i];
-    stats.rss += s.g[i] * residual * residual;
+    stats.rss += s.weight(i, s.scale) * residual * residual;
     const Operator::Mix& mix = op.pairs[i];
     for (std::uint32_t k = 0; k < mix.count; ++k) stats.trace += mix.weight[k] * op.share(s, mix.row[k], i);
   }
@@ -104,6 +105,10 @@ RangeRows product(const RangeRows& a, const RangeRows& b) {
 // small matrices Gu = U'U = H'GH, Gw = W'W = R G^-1 R' and P = W'U = R H:
 // tr C = tr P, tr C'C = tr(Gu Gw), tr C^2 = tr(P P), tr CC'C = tr(Gw Gu P),
 // tr (C'C)^2 = tr(Gu Gw Gu Gw), and tr S^2 = 2 tr C^2 + 2 tr C'C - 4 tr CC'C + tr (C'C)^2.
+// Each operator row r has the scale 2^e_r of its local fit's weights; the matrices are taken as
+// D^-1 Gu D^-1, D Gw D and D P D^-1 with D = diag(2^(-e_r / 2)), whose traces above are the
+// same: an entry of rows r and q weighs g at the scale 2^((e_r + e_q) / 2), so weights far apart
+// (weights of 1 beside weights of 1e400, each in fits of their own) stay within the doubles.
 // An operator row meets only the operator rows whose neighbourhoods meet its own, so the
 // matrices are held by their rows' ranges and the cost grows with the pairs, not their square.
 OperatorStatistics limit_statistics(const Sorted& s, const Operator& op) {
@@ -114,7 +119,7 @@ OperatorStatistics limit_statistics(const Sorted& s, const Operator& op) {
   std::vector<std::size_t> offsets(n + 1, 0);
   for (std::size_t r = 0; r < k; ++r) {
     const LocalFit& fit = op.fit_of(r);
-    for (std::size_t j = fit.begin; j < fit.end; ++j) offsets[j + 1] += s.g[j] > 0 ? 1 : 0;
+    for (std::size_t j = fit.begin; j < fit.end; ++j) offsets[j + 1] += s.weighs(j) ? 1 : 0;
   }
   std::partial_sum(offsets.begin(), offsets.end(), offsets.begin());
   std::vector<std::uint32_t> covering(offsets.back());
@@ -123,28 +128,36 @@ OperatorStatistics limit_statistics(const Sorted& s, const Operator& op) {
   for (std::size_t r = 0; r < k; ++r) {
     const LocalFit& fit = op.fit_of(r);
     for (std::size_t j = fit.begin; j < fit.end; ++j) {
-      if (s.g[j] == 0) continue;
+      if (!s.weighs(j)) continue;
       covering[next[j]] = static_cast<std::uint32_t>(r);
       shares[next[j]++] = op.share(s, r, j);
     }
   }
 
+  // The scale exponent of operator row r, and pair j's g at the scale between rows r and q.
+  auto power = [&](std::size_t r) { return op.fit_of(r).scale.exponent; };
+  auto weight_between = [&](std::size_t j, std::size_t r, std::size_t q) {
+    return s.weight(j, WeightScale{(power(r) + power(q)) / 2});
+  };
   RangeBuilder gw(k), gu(k), p(k);
   for (const bool filling : {false, true}) {
     for (std::size_t j = 0; j < n; ++j) {
-      if (s.g[j] == 0) continue;
+      if (!s.weighs(j)) continue;
       const Operator::Mix& mix = op.pairs[j];
       for (std::size_t a = offsets[j]; a < offsets[j + 1]; ++a) {
         for (std::size_t b = offsets[j]; b < offsets[j + 1]; ++b) {
           if (filling) {
-            gw.add(covering[a], covering[b], shares[a] * shares[b] / s.g[j]);
+            // A share of a pair too light to weigh at that scale is 0: it adds nothing.
+            const double g = weight_between(j, covering[a], covering[b]);
+            if (g > 0) gw.add(covering[a], covering[b], shares[a] * shares[b] / g);
           } else {
             gw.widen(covering[a], covering[b]);
           }
         }
         for (std::uint32_t b = 0; b < mix.count; ++b) {
           if (filling) {
-            p.add(covering[a], mix.row[b], shares[a] * mix.weight[b]);
+            p.add(covering[a], mix.row[b],
+                  std::ldexp(shares[a] * mix.weight[b], (power(mix.row[b]) - power(covering[a])) / 2));
           } else {
             p.widen(covering[a], mix.row[b]);
           }
@@ -153,7 +166,8 @@ OperatorStatistics limit_statistics(const Sorted& s, const Operator& op) {
       for (std::uint32_t a = 0; a < mix.count; ++a) {
         for (std::uint32_t b = 0; b < mix.count; ++b) {
           if (filling) {
-            gu.add(mix.row[a], mix.row[b], s.g[j] * mix.weight[a] * mix.weight[b]);
+            gu.add(mix.row[a], mix.row[b],
+                   weight_between(j, mix.row[a], mix.row[b]) * mix.weight[a] * mix.weight[b]);
           } else {
             gu.widen(mix.row[a], mix.row[b]);
           }

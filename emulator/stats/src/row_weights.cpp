@@ -23,37 +23,6 @@ bool RowWeights::of_row(std::size_t i, double& frequency, double& weight) const 
   return true;
 }
 
-namespace {
-
-// Products f*w within 2^-kPlainWeights ... 2^kPlainWeights are summed as they are: their
-// products with values scaled within 2^-450 ... 2^450 (`range_scale_exponent`), squared, and
-// their sums over as many rows as a table holds stay normal numbers.
-constexpr int kPlainWeights = 64;
-
-}  // namespace
-
-int weight_exponent(double f, double w) {
-  int ef = 0, ew = 0, em = 0;
-  const double mf = std::frexp(f, &ef), mw = std::frexp(w, &ew);
-  (void)std::frexp(mf * mw, &em);
-  return ef + ew + em;
-}
-
-WeightScale weight_scale_of_largest(int largest) {
-  WeightScale scale;
-  if (largest >= -kPlainWeights && largest <= kPlainWeights) return scale;
-  // The largest product to 1/4 ... 1, by an even power.
-  scale.exponent = -largest - (largest % 2 != 0 ? 1 : 0);
-  return scale;
-}
-
-double WeightScale::of(double f, double w) const {
-  if (exponent == 0) return f * w;
-  int ef = 0, ew = 0;
-  const double mf = std::frexp(f, &ef), mw = std::frexp(w, &ew);
-  return std::ldexp(mf * mw, ef + ew + exponent);
-}
-
 WeightScale weight_scale(const RowWeights& weights, std::size_t rows) {
   WeightScale scale;
   if (weights.frequencies.empty() && weights.weights.empty()) return scale;

@@ -30,7 +30,7 @@ WeightScale scaled_products(EachProduct&& each, std::array<double, Sums>& sums) 
   };
   each([&](std::size_t, double f, double w, double p, double q) {
     if (!adds(w, p, q)) return;
-    const int e = weight_exponent(f, w) + std::ilogb(p) + std::ilogb(q) + 2;
+    const int e = weight_exponent(f, w) + binary_exponent(p) + binary_exponent(q);
     largest = any ? std::max(largest, e) : e;
     any = true;
   });
@@ -42,8 +42,9 @@ WeightScale scaled_products(EachProduct&& each, std::array<double, Sums>& sums) 
     // this scale (its factors tiny) by the factors' exponents.
     double product = scale.of(f, w) * p * q;
     if (!std::isfinite(product)) {
-      const WeightScale row{scale.exponent + std::ilogb(p) + std::ilogb(q)};
-      product = row.of(f, w) * std::scalbn(p, -std::ilogb(p)) * std::scalbn(q, -std::ilogb(q));
+      const int ep = binary_exponent(p) - 1, eq = binary_exponent(q) - 1;
+      const WeightScale row{scale.exponent + ep + eq};
+      product = row.of(f, w) * std::scalbn(p, -ep) * std::scalbn(q, -eq);
     }
     sums[k] += product;
   });
@@ -116,7 +117,11 @@ Spread of(EachValue&& each) {
       const double deviation = std::ldexp(x, exponent) - mean;
       squares += f * w * deviation * deviation;
     });
-  } else {
+  }
+  // Values that vary have S above 0: a plain S below the normal numbers lost the squares of
+  // light rows among the subnormals (values 2^-300 and 2^-300 (1 + 2^-52) weighing 1 and
+  // 2^-400), which the products at their own scale keep. A normal S loses nothing of weight.
+  if (scale.exponent != 0 || !(squares >= std::numeric_limits<double>::min())) {
     std::array<double, 1> sums{};
     squares_exponent = scaled_products(
                            [&](auto&& add) {

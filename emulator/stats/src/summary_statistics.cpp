@@ -17,28 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "emu/stats/power_scale.h"
 #include "emu/stats/student_t.h"
 
 namespace emu::summary_detail {
 namespace {
-
-// Values whose magnitudes lie within 2^-kPlainRange and 2^kPlainRange are summed as they
-// are: their products, squares and sums over billions of rows stay inside the double range.
-// Beyond it they are scaled by a power of two that brings the largest to about 1 (exact, so
-// a sum taken scaled and scaled back is the sum taken plainly wherever that one is finite).
-constexpr int kPlainRange = 256;
-
-int scale_to_one(double largest) {
-  return largest > 0 && std::isfinite(largest) ? -std::ilogb(largest) - 1 : 0;
-}
-
-int scale_exponent(double largest) {
-  const int exponent = scale_to_one(largest);
-  return exponent < -kPlainRange || exponent > kPlainRange ? exponent : 0;
-}
-
-// Weights take even powers, so that the square root of a weighted sum of squares scales back exactly.
-int even(int exponent) { return exponent % 2 == 0 ? exponent : exponent - 1; }
 
 // a + b * c without an overflow on the way: infinite only when the result itself is beyond
 // the double range.
@@ -64,7 +47,7 @@ StatValue weighted_median(std::vector<Sample> samples) {
   // Weights scaled to about 1 keep their total inside the double range.
   double largest_w = 0;
   for (const Sample& s : samples) largest_w = std::max(largest_w, s.w);
-  const int w_scale = even(scale_exponent(largest_w));
+  const int w_scale = scale_power_of(largest_w, kSummaryWeights);
   auto weight = [w_scale](const Sample& s) { return s.f * std::ldexp(s.w, w_scale); };
   double total = 0;
   for (const Sample& s : samples) total += weight(s);
@@ -145,8 +128,11 @@ double Accumulator::squares_about_mean() const {
 
 bool Accumulator::choose_scales(bool weighted) {
   rescaled = !std::isfinite(sum.value()) || !std::isfinite(sumw.value());
-  x_scale = rescaled ? scale_to_one(largest_x) : scale_exponent(largest_x);
-  w_scale = weighted ? even(rescaled ? scale_to_one(largest_w) : scale_exponent(largest_w)) : 0;
+  // Sums that left the double range are taken again at the top whatever their size.
+  x_scale = rescaled ? power_to_top_of(largest_x, kSummaryValues) : scale_power_of(largest_x, kSummaryValues);
+  w_scale = !weighted  ? 0
+            : rescaled ? power_to_top_of(largest_w, kSummaryWeights)
+                       : scale_power_of(largest_w, kSummaryWeights);
   if (rescaled) sum = sumw = CompensatedSum{};
   return rescaled;
 }

@@ -240,4 +240,72 @@ TEST(ExtremeValues, ARowOfSmallWeightBesideHugeOnesWeighs) {
   }
 }
 
+// Heat-map cells beside weights of 1e308 (W = 2e308 + 3e-20 is no double): x 1, 10, 10, 30, 30 on
+// one y, both axes discrete, weighing 1e-20, 1e308, 1e-20, 1e308, 1e-20, with the responses 5, 1,
+// 3, 0, 3. Each cell's figure is of its own rows, wherever it fits a double: the cell of 1 alone
+// counts 1e-20, sums 5e-20 and has the mean 5; the cell of 30 sums the 3e-20 of its small row
+// beside the 0 of its heavy one. The 1e-20 of the others is lost in their 1e308 (to the double);
+// the percentage 100 * 1e-20 / 2e308 = 5e-327 and the mean 3e-20 / 1e308 = 3e-328 are below the
+// smallest double: 0.
+TEST(ExtremeValues, HeatMapCellsOfSmallWeightsHoldTheirOwnFigures) {
+  const std::vector<double> x = {1, 10, 10, 30, 30}, y(5, 1.0), w = {1e-20, 1e308, 1e-20, 1e308, 1e-20},
+                            r = {5, 1, 3, 0, 3};
+  struct Case {
+    emu::CellStatistic statistic;
+    std::vector<double> values;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {emu::CellStatistic::Frequency, {1e-20, 1e308, 1e308}},
+      {emu::CellStatistic::Percent, {0, 50, 50}},
+      {emu::CellStatistic::Sum, {5e-20, 1e308, 3e-20}},
+      {emu::CellStatistic::Mean, {5, 1, 0}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.statistic));
+    emu::HeatMapRequest request;
+    request.discrete_x = request.discrete_y = true;
+    request.statistic = c.statistic;
+    const emu::HeatMap map = emu::compute_heat_map(x, y, r, {{}, w}, request);
+    ASSERT_TRUE(map.problem.empty()) << map.problem;
+    EXPECT_EQ(map.x, (std::vector<double>{1, 10, 30}));
+    ASSERT_EQ(map.value.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(map.value[i], c.values[i]) << i;
+    EXPECT_FALSE(map.beyond_range);
+  }
+}
+
+// Each figure by the band of its own computation, wherever it fits: values -2^449 and 2^449
+// weighing 2^200 each have the mean 0 and sum g d^2 = 2^1099, beyond a double unless the
+// weights are scaled: the STD sqrt((2 / 1) 2^1099 / 2^201) = 2^449 sqrt(2). A heat-map cell
+// whose response is 2^-574, beside a response of 2^500 in another cell, sums to 2^-574: scaled
+// with it to [1, 2), it is 2^-1074, the smallest double (half of it would round to 0).
+TEST(ExtremeValues, FiguresAtTheEdgesOfTheRenderersBands) {
+  const double big = std::ldexp(1.0, 449), heavy = std::ldexp(1.0, 200);
+  const std::optional<emu::BoxStatistics> box =
+      emu::box_statistics(std::vector<double>{-big, big}, {{}, std::vector<double>{heavy, heavy}});
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->mean, 0);
+  EXPECT_DOUBLE_EQ(box->std_dev, big * std::sqrt(2.0));
+  // Within every band, a light row's square lies below the doubles: x 2^-300 and
+  // 2^-300 (1 + 2^-52) weighing 1 and 2^-400 have the mean 2^-300 (to within 2^-752) and
+  // S = 2^-400 (2^-352)^2 = 2^-1104, so STD = sqrt(2 S / W) = 2^-552 sqrt(2), about 9.6e-167.
+  const double low = std::ldexp(1.0, -300);
+  const std::optional<emu::BoxStatistics> light =
+      emu::box_statistics(std::vector<double>{low, low * (1 + std::ldexp(1.0, -52))},
+                          {{}, std::vector<double>{1, std::ldexp(1.0, -400)}});
+  ASSERT_TRUE(light);
+  EXPECT_EQ(light->mean, low);
+  EXPECT_DOUBLE_EQ(light->std_dev, std::ldexp(std::sqrt(2.0), -552));
+  emu::HeatMapRequest request;
+  request.discrete_x = request.discrete_y = true;
+  request.statistic = emu::CellStatistic::Sum;
+  const emu::HeatMap map =
+      emu::compute_heat_map(std::vector<double>{1, 2}, std::vector<double>{1, 1},
+                            std::vector<double>{std::ldexp(1.0, 500), std::ldexp(1.0, -574)}, {}, request);
+  ASSERT_TRUE(map.problem.empty()) << map.problem;
+  EXPECT_EQ(map.value, (std::vector<double>{std::ldexp(1.0, 500), std::ldexp(1.0, -574)}));
+}
+
 }  // namespace

@@ -295,4 +295,57 @@ TEST(ExtremeWeights, FitsKeepTheirCurvesAndLimits) {
   }
 }
 
+// Rows of weight 1e-20 beside rows of weight 1e308, whose f*w scaled to about 1 leaves theirs
+// below the smallest double, weigh all the same in every fit: x 0 ... 4 on the line y = 2x
+// weighing 1e308, and x 10 ... 14 on y = 30 - x weighing 1e-20. They stretch the curve's range to
+// 14 and count in its N (the line's limits have 10 - 2 = 8 degrees of freedom); the line and the
+// spline are the heavy rows' y = 2x, whose pull on them is some 1e-328 of theirs. A loess fit of
+// span 0.4 takes the 4 nearest rows, the farthest at the reach weighing nothing: near 0 ... 4
+// three heavy rows, near 10 ... 14 three small ones, which draw their own line 30 - x.
+TEST(ExtremeWeights, RowsOfSmallWeightBesideHugeOnesWeighInTheFits) {
+  std::vector<double> x, y, w;
+  for (int i = 0; i < 5; ++i) {
+    x.push_back(i);
+    y.push_back(2 * i);
+    w.push_back(1e308);
+  }
+  for (int i = 10; i < 15; ++i) {
+    x.push_back(i);
+    y.push_back(30 - i);
+    w.push_back(1e-20);
+  }
+  const emu::RowWeights rows{{}, w};
+  emu::FitOptions options;
+  options.clm = true;
+  options.grid_points = 15;  // x = 0, 1, ..., 14
+  emu::LoessOptions loess;
+  loess.span = 0.4;
+  loess.fit = options;
+  emu::PbsplineOptions spline;
+  spline.fit = options;
+  struct Case {
+    const char* name;
+    emu::FitCurve curve;
+    std::vector<double> at_0_2_4_10_12_14;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"regression", emu::regression_curve(x, y, 1, options, rows), {0, 4, 8, 20, 24, 28}},
+      {"penalized B-spline", emu::pbspline_curve(x, y, spline, rows), {0, 4, 8, 20, 24, 28}},
+      {"loess", emu::loess_curve(x, y, loess, rows), {0, 4, 8, 20, 18, 16}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.curve.x.size(), 15u);
+    EXPECT_EQ(c.curve.x.back(), 14);
+    size_t k = 0;
+    for (const size_t at : {0, 2, 4, 10, 12, 14}) {
+      const double want = c.at_0_2_4_10_12_14[k++];
+      EXPECT_NEAR(c.curve.y[at], want, 1e-9 * (1 + want)) << "x " << at;
+    }
+  }
+  EXPECT_EQ(cases[0].curve.limits_df, 8);
+}
+
 }  // namespace

@@ -23,6 +23,23 @@ TEST(SummaryEngineAccuracy, LargeOffsetKeepsTheVariance) {
   expect_relative(1, read_double(rows[0].row, 32), "std");
 }
 
+// A row far lighter than the others keeps its square about the mean: x 1 weighing 2^200 and
+// x 1 + 2^-52 weighing 2^-800 have the mean 1 (to the double) and the squares 2^-800 (2^-52)^2 =
+// 2^-904 over N - 1 = 1, the STD 2^-452. (The weights scaled to bring 2^200 to about 1 would
+// take that square below the smallest double.)
+TEST(SummaryEngineAccuracy, ARowFarLighterThanTheOthersKeepsItsSquare) {
+  TableSource source;
+  const int g = source.add_numeric({1, 1});
+  const int x = source.add_numeric({1, 1 + std::ldexp(1.0, -52)});
+  const int w = source.add_numeric({std::ldexp(1.0, 200), std::ldexp(1.0, -800)});
+  AllStats s(g, 3, x, 0, 0, w);
+  s.engine.run(source);
+  const auto rows = walk(s.engine, s.table, AllStats::kRowSize);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(read_double(rows[0].row, 24), 1);
+  EXPECT_EQ(read_double(rows[0].row, 32), std::ldexp(1.0, -452));
+}
+
 // The certified reference sets of univariate statistics whose means a plain sum gets to 14
 // digits only: 1001 values, the middle one first and then 500 pairs around it. The mean is
 // the certified one to the last bit. The standard deviation is that of the data as doubles

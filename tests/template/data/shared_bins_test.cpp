@@ -11,7 +11,15 @@
 #include <optional>
 #include <vector>
 
+#include "emu/stats/computed.h"
+
 namespace {
+
+// The layouts lined up across cells and the renderer's bins must call the same values on an
+// edge: each side of the host boundary names the slack, and the two are one number.
+TEST(SharedBins, PutAValueOnAnEdgeByTheRenderersSlack) {
+  static_assert(kHistogramEdgeSlack == emu::kBinEdgeSlack);
+}
 
 // A histogram over [low, high] with `values` values and the bin options it gives.
 HistogramBinAsk ask(double low, double high, double values, std::optional<int32_t> count = std::nullopt,

@@ -356,7 +356,8 @@ TEST_F(ExtremeFiguresTest, FiguresBeyondTheRangeAreNotDrawnAndNamed) {
 
 // A row of weight 1 beside rows of frequency 1e200 and weight 1e200 (f*w = 1e400, which scaled
 // to about 1 leaves the 1 below the smallest double), and one of weight 1e-20 beside weights of
-// 1e308, weigh all the same: in the range, in their bars and in the box.
+// 1e308, weigh all the same: in the range, in their bars, in the box, in a heat-map cell and in a
+// loess fit.
 TEST_F(ExtremeFiguresTest, ARowOfSmallWeightBesideHugeOnesWeighs) {
   // z 1, 20, 20 on bars of 5 from 1: [1, 6) holds the 1, [16, 21) the 20s, whose count 2e400 is
   // no double; the 1's percentage, 100 / (2e400 + 1), is below the smallest double.
@@ -382,6 +383,26 @@ TEST_F(ExtremeFiguresTest, ARowOfSmallWeightBesideHugeOnesWeighs) {
     EXPECT_EQ(shown[1], 20);
     EXPECT_NEAR(shown[2], 1.3435028842544403e-199, 1e-12 * 1.3435028842544403e-199);
     EXPECT_EQ(shown[3], 1);
+  });
+  // Cells of z3 against x, (1, 10), (10, 10) and (20, 20): the first counts its own 1e-20, and
+  // the mean of its response y is its own 1; the others' are 2 and 4.
+  expect_step("heatmap x=z3 y=x / weight=w3 discretex discretey;", {}, [](const json& table) {
+    EXPECT_EQ(column(table, "BIN2D_", "_CR"), (std::vector<double>{1e-20, 1e308, 1e308}));
+  });
+  expect_step("heatmap x=z3 y=x / weight=w3 colorresponse=y colorstat=mean discretex discretey;", {},
+              [](const json& table) {
+                EXPECT_EQ(column(table, "BIN2D_", "_CR"), (std::vector<double>{1, 2, 4}));
+              });
+  // Loess of y on z3 with span 0.5: each local fit takes the 2 nearest rows, the farther at the
+  // reach weighing nothing. From z3 = 1 to 5.5 those are 1 and 10: the 1 alone weighs, its
+  // local mean 1; from 5.5 to 10.5, 10 and 1: the 10 alone, 2. The curve's points are
+  // 1 + 19 k / 200: 1 at k = 0 and 40 (4.8), 2 at k = 60 (6.7).
+  expect_step("loess x=z3 y=y / weight=w3 smooth=0.5;", {}, [](const json& table) {
+    const std::vector<double> y = column(table, "LOESS_", "__Y");
+    ASSERT_EQ(y.size(), 201u);
+    EXPECT_NEAR(y[0], 1, 1e-12);
+    EXPECT_NEAR(y[40], 1, 1e-12);
+    EXPECT_NEAR(y[60], 2, 1e-12);
   });
 }
 

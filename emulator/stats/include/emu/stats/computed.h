@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "emu/stats/power_scale.h"
+
 namespace emu {
 
 struct ComputedColumn {
@@ -84,30 +86,9 @@ struct RowWeights {
   bool weighted() const { return !weights.empty(); }
 };
 
-// Sums of products f*w far from 1 (two weights of 1e308, frequencies of 1e300) overflow, or lose
-// their precision, where what is computed of them fits a double. The computations take the
-// products scaled by a power of two 2^exponent that brings the largest to about 1 when it lies
-// beyond 2^-64 ... 2^64 (`weight_scale`), as the summary engine does: exact, so that every
-// other weight gives the same bits as plain sums, and what is relative to the total weight (a
-// mean, a percentage, a curve's shape) is the same whatever the weights' size. What is in the
-// weights' own units (a count, a total weight) is scaled back, and is infinite when it lies
-// beyond the range of numbers.
-struct WeightScale {
-  int exponent = 0;  // even, so that the square root of a weighted sum scales back exactly
-  // f*w*2^exponent, without overflow on the way.
-  double of(double f, double w) const;
-  // A sum of scaled products in the weights' own units, and the root of one.
-  double back(double scaled) const { return std::ldexp(scaled, -exponent); }
-  double back_root(double scaled_root) const { return std::ldexp(scaled_root, -exponent / 2); }
-};
 // The scale of the first `rows` rows that `weights` keeps; none (exponent 0) without FREQ= and
 // WEIGHT=.
 WeightScale weight_scale(const RowWeights& weights, std::size_t rows);
-// The binary exponent e of f*w (f*w = m 2^e, 1/2 <= m < 1), found without forming the product,
-// and the scale of products whose largest has the exponent `largest`: of some of the rows (a
-// histogram's bar), or of products of f*w with other factors (weighted squares).
-int weight_exponent(double f, double w);
-WeightScale weight_scale_of_largest(int largest);
 
 // Why a plot whose every kept value is of weight 0 draws nothing, in the words of the host's
 // note of the rows of weight 0.
@@ -146,15 +127,16 @@ double weighted_quantile(std::span<const double> sorted, std::span<const double>
 
 // ---- Values near the ends of the double range -----------------------------
 
-// The power of two that brings values whose largest magnitude is `largest` to about 1 when
-// they are so large that their sums and differences overflow, or so small that they lose
-// their precision; 0 for every other value. Scaling by a power of two is exact, so a
-// computation made on scaled values and scaled back gives what it would give unscaled.
-int range_scale_exponent(double largest);
-// The largest magnitude among the values that are not missing (0 when there is none).
+// They are scaled by `range_scale_exponent` (power_scale.h) of their largest magnitude: the
+// largest among the values that are not missing (0 when there is none).
 double largest_magnitude(std::span<const double> values);
 
 // ---- Histograms ----------------------------------------------------------
+
+// A value within this many bin widths of an edge lies on it: decimal data on decimal edges are
+// not moved into the neighbouring bin by the binary rounding of the edge. The procedures'
+// shared layouts take the same slack (kHistogramEdgeSlack, tied to this one by a test).
+inline constexpr double kBinEdgeSlack = 1e-9;
 
 // start is the midpoint of the first bin (as "_BINSTART_" is).
 struct BinSpec {
