@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "chart/chart_option_callback.h"
-#include "chart_parse.h"
 #include "emulator/objects/classes.h"
 #include "emulator/objects/objects.h"
 #include "host/object_handles.h"
 #include "host/stub.h"
+#include "tests/chart/language/chart_parse.h"
+#include "tests/support/grammar_cases.h"
 #include "tests/support/host_session.h"
 #include "tests/support/message_id.h"
 

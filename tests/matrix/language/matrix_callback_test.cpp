@@ -8,8 +8,9 @@
 
 #include "host/stub.h"
 #include "matrix/matrix_option_callback.h"
-#include "matrix_parse.h"
 #include "template/components/character_code.h"
+#include "tests/matrix/language/matrix_parse.h"
+#include "tests/support/grammar_cases.h"
 #include "tests/support/host_session.h"
 #include "tests/support/message_id.h"
 
