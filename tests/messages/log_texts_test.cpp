@@ -39,7 +39,7 @@ TEST_F(MessageTextTest, ALongByTitleIsKeptWhole) {
                            "proc vumatrix data=a; by g; panelby c; scatter x=x y=y; run;"}) {
     SCOPED_TRACE(step);
     std::vector<int32_t> codes;
-    EXPECT_EQ(run(title + step, codes), Lines{});
+    EXPECT_EQ(log_of(title + step, codes), Lines{});
     EXPECT_EQ(codes, std::vector<int32_t>{0});
     const std::string renders = step_output(1, "renders.jsonl");
     for (const char* group : {"a", "b"})
@@ -63,7 +63,7 @@ TEST_F(MessageTextTest, ALongByValueOrByLineIsCutAndTold) {
                            "proc vumatrix data=long; by g h; panelby c; scatter x=x y=y; run;"}) {
     SCOPED_TRACE(step);
     std::vector<int32_t> codes;
-    EXPECT_EQ(run(titles + step, codes), told);
+    EXPECT_EQ(log_of(titles + step, codes), told);
     EXPECT_EQ(codes, std::vector<int32_t>{0});
     const std::string renders = step_output(1, "renders.jsonl");
     EXPECT_NE(renders.find("\"V: " + value.substr(0, 256) + " :E\""), std::string::npos);
@@ -82,7 +82,7 @@ TEST_F(MessageTextTest, ControlCharactersOfTheProgramAreShownEscaped) {
   const std::string program =
       std::string("options debug=SYN;\nproc vuchart data=a; scatter x=x y=y / legendlabel='a") + '\0' +
       "b'; run;\nproc vuchart data=a; scatter x=x\x1b y=y; run;\n";
-  const Lines log = run(program, codes);
+  const Lines log = log_of(program, codes);
   EXPECT_EQ(codes, (std::vector<int32_t>{0, 112}));
   for (const std::string& line : log)
     EXPECT_TRUE(std::none_of(line.begin(), line.end(), [](char c) {
@@ -104,7 +104,7 @@ TEST_F(MessageTextTest, InvisibleCharactersOfTheProgramAreShownEscaped) {
       "data=a; scatter x=x y=y; run;\n"
       "proc vuchart data=a; scatter\xe2\x80\x8b x=x y=y; run;\n"
       "proc vuchart data=a; scatter x=x y=y / markerattrs=(color=caf\xc3\xa9); run;\n";
-  const Lines log = run(program, codes);
+  const Lines log = log_of(program, codes);
   EXPECT_EQ(codes, (std::vector<int32_t>{112, 112, 0}));
   auto logged = [&](const std::string& part) {
     return std::any_of(log.begin(), log.end(),

@@ -59,7 +59,7 @@ class MessageTextTest : public vutest::TemplateStepTest {
 
   // The log of the program, without the line that ends each step, and each step's code. Every
   // step must leave nothing behind; the renderer's warnings are judged by the log.
-  Lines run(const std::string& program, std::vector<int32_t>& codes) {
+  Lines log_of(const std::string& program, std::vector<int32_t>& codes) {
     const vutest::JudgeRenderWarningsByLog judged_by_log;
     const size_t first = host.log_lines().size();
     first_step_ = host.step_number() + 1;

@@ -140,7 +140,7 @@ TEST_F(MessageTextTest, ARefusedSymbolIsNamedByNoMarker) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.program);
     std::vector<int32_t> codes;
-    EXPECT_EQ(run(c.program, codes), Lines{kRefused});
+    EXPECT_EQ(log_of(c.program, codes), Lines{kRefused});
     EXPECT_EQ(codes, std::vector<int32_t>{0});
     const std::string text = template_of_step(1);
     for (const char* name : {"pic", "Pic", "PIC"}) EXPECT_EQ(text.find(name), std::string::npos) << name;
@@ -160,7 +160,7 @@ TEST_F(MessageTextTest, ASyntaxErrorInThePROCStatementIsTheOnlyError) {
   for (const auto& [program, error] : cases) {
     SCOPED_TRACE(program);
     std::vector<int32_t> codes;
-    const Lines log = run(program, codes);
+    const Lines log = log_of(program, codes);
     EXPECT_EQ(codes, std::vector<int32_t>{112});
     ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
     EXPECT_EQ(log[0].rfind(error, 0), 0u) << log[0];
@@ -168,7 +168,7 @@ TEST_F(MessageTextTest, ASyntaxErrorInThePROCStatementIsTheOnlyError) {
   // A data set named by its path the same.
   std::vector<int32_t> codes;
   const std::string path = "'" + lib() + "/a.csv'";
-  const Lines log = run("proc vuchart data=" + path + " foo; scatter x=x y=y; run;", codes);
+  const Lines log = log_of("proc vuchart data=" + path + " foo; scatter x=x y=y; run;", codes);
   EXPECT_EQ(codes, std::vector<int32_t>{112});
   ASSERT_EQ(log.size(), 1u) << ::testing::PrintToString(log);
   EXPECT_NE(log[0].find("syntax error at \"foo\""), std::string::npos) << log[0];
@@ -214,7 +214,7 @@ TEST_F(MessageTextTest, AnExtremeFitOptionIsNamedAsTheCause) {
 // The bin width that was refused is not written: the histogram gets bins of its own.
 TEST_F(MessageTextTest, ARefusedBinWidthIsNotWritten) {
   std::vector<int32_t> codes;
-  (void)run(
+  (void)log_of(
       "proc vuchart data=a; histogram x / binwidth=0 nbins=3; run;\n"
       "proc vumatrix data=a; panelby g; histogram x / binwidth=-2; run;",
       codes);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "message_steps.h"
+#include "tests/messages/message_steps.h"
 
 namespace {
 

@@ -116,6 +116,27 @@ inline void expect_default_data_set_unless_data_given(GrammarParse& parse, const
   EXPECT_EQ(parse.host.data_set_of(parse.control.procedure_statement->options[1])->name, "WORK.MAP");
 }
 
+// Character codes that SYMBOLCHAR CHAR= refuses, each the same way in both languages: not a
+// quoted text followed by x, or not four hexadecimal digits inside the quotes.
+enum class SymbolCodeFault { form, digits };
+
+struct RefusedSymbolCode {
+  const char* value;
+  SymbolCodeFault fault;
+};
+
+inline void PrintTo(const RefusedSymbolCode& c, std::ostream* out) { *out << c.value; }
+
+inline constexpr RefusedSymbolCode kRefusedSymbolCodes[] = {
+    {"'3B1'x", SymbolCodeFault::digits},                                        // three digits
+    {"'03B1F'x", SymbolCodeFault::digits},                                      // five
+    {"''x", SymbolCodeFault::digits},                                           // none
+    {"'03B1'", SymbolCodeFault::form},                                          // no x after the quote
+    {"\"03B1\"", SymbolCodeFault::form},   {"'03G1'x", SymbolCodeFault::form},  // G is no hexadecimal digit
+    {"03B1", SymbolCodeFault::form},                                            // not a quoted string
+    {"x03B1", SymbolCodeFault::form},
+};
+
 // The suites LANGUAGE##Slots, LANGUAGE##Lists and LANGUAGE##Rejects, each running the cases
 // that the language's test instantiates over a fresh PARSE, and the data set test of the
 // procedure statement PROCEDURE.

@@ -64,7 +64,7 @@ namespace {
 
 // The renderer's message set and its warnings and notes.
 constexpr int32_t kRenderMessageSet = 970;
-constexpr int32_t kRenderWarnings[] = {4, 8, 9, 10, 11, 12, 13, 16};
+constexpr int32_t kRenderWarnings[] = {4, 8, 9, 10, 11, 12, 13, 16, 19, 20, 21, 22, 40};
 
 struct Expectation {
   std::string text;

@@ -40,9 +40,10 @@ class HostSession {
 void expect_clean(const emu::StepReport& report);
 
 // The renderer's warnings and notes (what a template names that the table lacks, legends,
-// fits and axes that cannot be drawn, computed plots without values) are faults of the
-// modules: every one fails the test that meets it, unless an ExpectRenderWarnings in scope
-// expects it. Each expected text must be met at least once before the scope ends.
+// fits and axes that cannot be drawn, computed plots without values, figures beyond the range
+// of numbers, tick values an axis cannot show, attribute maps that match no value) are faults
+// of the modules: every one fails the test that meets it, unless an ExpectRenderWarnings in
+// scope expects it. Each expected text must be met at least once before the scope ends.
 class ExpectRenderWarnings {
  public:
   explicit ExpectRenderWarnings(std::vector<std::string> texts);

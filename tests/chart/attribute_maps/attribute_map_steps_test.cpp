@@ -32,7 +32,7 @@ class AttributeMapStepTest : public LibraryTest {
   }
 
   // Runs a one-step program; the step must end done, its template compiled.
-  void run(const std::string& program, const Messages& messages = {}) {
+  void run_to_template(const std::string& program, const Messages& messages = {}) {
     SCOPED_TRACE(program);
     host.messages().clear();
     std::filesystem::remove_all(out_dir);
@@ -81,7 +81,8 @@ const std::string kFillsMap =
     "EndDiscreteAttrMap;";
 
 TEST_F(AttributeMapStepTest, DiscreteMapOfAGroupedPlot) {
-  run("proc vuchart data=shop dattrmap=colors;"
+  run_to_template(
+      "proc vuchart data=shop dattrmap=colors;"
       "  heatmapparm x=Region y=Shop colorgroup=Region / attrid=Fills;"
       "run;");
   EXPECT_EQ(maps(),
@@ -92,7 +93,8 @@ TEST_F(AttributeMapStepTest, DiscreteMapOfAGroupedPlot) {
 }
 
 TEST_F(AttributeMapStepTest, DiscreteMapWithNameLiterals) {
-  run("options varnames=ANY;"
+  run_to_template(
+      "options varnames=ANY;"
       "proc vuchart data=shop dattrmap=colors;"
       "  heatmapparm x=Region y=Shop colorgroup=Region / attrid=Fills;"
       "run;");
@@ -104,7 +106,8 @@ TEST_F(AttributeMapStepTest, DiscreteMapWithNameLiterals) {
 }
 
 TEST_F(AttributeMapStepTest, RangeMapOfAColorResponse) {
-  run("proc vuchart data=shop rattrmap=ranges;"
+  run_to_template(
+      "proc vuchart data=shop rattrmap=ranges;"
       "  heatmapparm x=Region y=Shop colorresponse=Sales / rattrid=Heat;"
       "run;");
   EXPECT_EQ(maps(),
@@ -119,7 +122,8 @@ TEST_F(AttributeMapStepTest, RangeMapOfAColorResponse) {
 TEST_F(AttributeMapStepTest, ARangeMapThatCannotBeWrittenLeavesNoStatementOfIt) {
   write_file("ranges.csv", "ID,MIN,MAX\nHeat,1e5,2\n");
   write_file("ranges.json", R"({"variables": {"MIN": {"type": "character"}}})");
-  run("proc vuchart data=shop rattrmap=ranges;"
+  run_to_template(
+      "proc vuchart data=shop rattrmap=ranges;"
       "  heatmapparm x=Region y=Shop colorresponse=Sales / rattrid=Heat;"
       "run;",
       {id(msg::chart::rattrmap_min_invalid)});
@@ -127,7 +131,8 @@ TEST_F(AttributeMapStepTest, ARangeMapThatCannotBeWrittenLeavesNoStatementOfIt) 
 }
 
 TEST_F(AttributeMapStepTest, BothMapsInOneRun) {
-  run("proc vuchart data=shop dattrmap=colors rattrmap=ranges;"
+  run_to_template(
+      "proc vuchart data=shop dattrmap=colors rattrmap=ranges;"
       "  heatmapparm x=Region y=Shop colorgroup=Region / attrid=Fills;"
       "  heatmapparm x=Region y=Shop colorresponse=Sales / rattrid=Heat;"
       "run;");
@@ -139,7 +144,8 @@ TEST_F(AttributeMapStepTest, BothMapsInOneRun) {
 
 TEST_F(AttributeMapStepTest, AMapDataSetWithoutItsColumnsIsNotUsed) {
   write_file("colors.csv", "ID,FILLCOLOR\nFills,red\n");
-  run("proc vuchart data=shop dattrmap=colors;"
+  run_to_template(
+      "proc vuchart data=shop dattrmap=colors;"
       "  heatmapparm x=Region y=Shop colorgroup=Region / attrid=Fills;"
       "run;",
       {id(msg::chart::dattrmap_lacks_column)});
@@ -153,7 +159,8 @@ TEST_F(AttributeMapStepTest, GroupAttributesSharedAcrossByGroups) {
   // UNIFORM=GROUP asks for automatic group maps; the discrete map of the plot is written
   // as in a run without BY groups.
   write_file("byshop.csv", "Shop,Region,Sales\na,east,4\na,west,12\nb,east,20\n");
-  run("proc vuchart data=byshop dattrmap=colors uniform=group;"
+  run_to_template(
+      "proc vuchart data=byshop dattrmap=colors uniform=group;"
       "  by Shop;"
       "  heatmapparm x=Region y=Sales colorgroup=Region / attrid=Fills;"
       "run;");

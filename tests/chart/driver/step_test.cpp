@@ -5,6 +5,7 @@
 #include "host/abi.h"
 #include "tests/chart/driver/driver_fixture.h"
 #include "tests/support/message_id.h"
+#include "tests/support/optional_data_sets.h"
 
 using vutest::id;
 
@@ -146,37 +147,14 @@ TEST_F(ChartStepTest, MoreObservationsThanAGraphMayUseEndDone) {
 }
 
 TEST_F(ChartStepTest, UnusableOptionalDataSetsAreDroppedWithTheirWarnings) {
-  write_file("anno.csv", "function,x1,y1,label\ntext,1,1,A\n");
-  write_file("broken.csv", "id,value,min\nA,red,1\n");
-  write_file("broken.json", R"({"attributes": {"unusable": 1}})");
-  write_file("idonly.csv", "id\nA\n");
-  write_file("dmap.csv", "ID,Value\nA,red\n");
-  write_file("rmap.csv", "id,min\nA,1\n");
-  struct Case {
-    const char* options;
-    Messages messages;
-    const char* argument;
-  };
-  const Case cases[] = {
-      {"vuanno=broken", {id(msg::chart::data_set_unusable)}, "VUANNO"},
-      {"dattrmap=broken", {id(msg::chart::data_set_unusable)}, "DATTRMAP"},
-      {"rattrmap=broken", {id(msg::chart::data_set_unusable)}, "RATTRMAP"},
-      {"dattrmap=idonly", {id(msg::chart::dattrmap_lacks_column)}, nullptr},
-      {"rattrmap=idonly", {id(msg::chart::rattrmap_lacks_column)}, nullptr},
-      {"dattrmap=dmap rattrmap=broken", {id(msg::chart::data_set_unusable)}, "RATTRMAP"},
-      {"vuanno=anno dattrmap=dmap rattrmap=rmap", {}, nullptr},
-      {"vuanno=broken dattrmap=idonly rattrmap=broken",
-       {id(msg::chart::data_set_unusable), id(msg::chart::dattrmap_lacks_column),
-        id(msg::chart::data_set_unusable)},
-       "VUANNO"},
-  };
-  for (const Case& c : cases) {
-    expect_step(std::string("proc vuchart data=a ") + c.options + "; scatter x=x y=y; run;", 0, c.messages);
-    if (c.argument) {
-      EXPECT_EQ(message_args(host, id(msg::chart::data_set_unusable)), std::vector<std::string>{c.argument})
-          << c.options;
-    }
-  }
+  for (const auto& [name, text] : vutest::kOptionalDataSets) write_file(name, text);
+  vutest::expect_dropped_data_sets({id(msg::chart::data_set_unusable), id(msg::chart::dattrmap_lacks_column),
+                                    id(msg::chart::rattrmap_lacks_column)},
+                                   [&](const std::string& options, const Messages& messages) {
+                                     expect_step("proc vuchart data=a " + options + "; scatter x=x y=y; run;",
+                                                 0, messages);
+                                     return message_args(host, id(msg::chart::data_set_unusable));
+                                   });
 }
 
 TEST_F(ChartStepTest, IncompatiblePlotsStopAfterTheirMessage) {

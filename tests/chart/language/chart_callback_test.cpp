@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "chart/chart_option_callback.h"
-#include "chart_parse.h"
 #include "emulator/objects/classes.h"
 #include "emulator/objects/objects.h"
 #include "host/object_handles.h"
 #include "host/stub.h"
+#include "tests/chart/language/chart_parse.h"
+#include "tests/support/grammar_cases.h"
 #include "tests/support/host_session.h"
 #include "tests/support/message_id.h"
 
@@ -61,29 +62,18 @@ TEST_F(ChartCallback, CharacterCodeIsStoredAsWrittenAndReleasedFromItsSlot) {
   vutest::expect_clean(session.end_step());
 }
 
-struct RejectedCode {
-  const char* value;
-  std::string message;
-};
-
-class ChartCallbackRejects : public ChartCallback, public testing::WithParamInterface<RejectedCode> {};
+class ChartCallbackRejects : public ChartCallback, public testing::WithParamInterface<RefusedSymbolCode> {};
 
 TEST_P(ChartCallbackRejects, CodeIsRefusedWithItsMessage) {
+  const std::string message = GetParam().fault == SymbolCodeFault::form ? id(msg::chart::symbol_code_form)
+                                                                        : id(msg::chart::symbol_code_digits);
   EXPECT_FALSE(chart.parse(std::string("vuchart; symbolchar name=a char=") + GetParam().value + ";"));
   EXPECT_EQ(chart.control.error_state, kChartCallbackErrorState);
-  EXPECT_EQ(messages(), std::vector<std::string>{GetParam().message});
+  EXPECT_EQ(messages(), std::vector<std::string>{message});
   vutest::expect_clean(session.end_step());  // the work buffer is freed on every path
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, ChartCallbackRejects,
-    testing::Values(RejectedCode{"'03B1'", id(msg::chart::symbol_code_form)},  // no x after the quote
-                    RejectedCode{"'03B1F'x", id(msg::chart::symbol_code_digits)},
-                    RejectedCode{"''x", id(msg::chart::symbol_code_digits)},
-                    RejectedCode{"'03G1'x", id(msg::chart::symbol_code_form)},  // G is no hexadecimal digit
-                    RejectedCode{"03B1", id(msg::chart::symbol_code_form)},     // not a quoted string
-                    RejectedCode{"\"03B1\"", id(msg::chart::symbol_code_form)},
-                    RejectedCode{"x03B1", id(msg::chart::symbol_code_form)}));
+INSTANTIATE_TEST_SUITE_P(All, ChartCallbackRejects, testing::ValuesIn(kRefusedSymbolCodes));
 
 TEST_F(ChartCallback, LaterCallbacksOfAFailedParseDoNothing) {
   EXPECT_FALSE(chart.parse("vuchart; symbolchar name=a char='03G1'x; inset ('a'='1'); xaxis ranges=(1-2);"));

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chart_parse.h"
+#include "tests/chart/language/chart_parse.h"
 #include "tests/support/grammar_cases.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The axis, orientation and tip switches: fixed texts in a fixed order.
 #include "chart_options.h"
-#include "fixture.h"
+#include "tests/chart/plot_writer/fixture.h"
 
 namespace vutest {
 namespace {

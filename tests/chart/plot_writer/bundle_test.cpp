@@ -1,9 +1,9 @@
 #include "chart/plot_options/option_tables.h"
 #include "chart_options.h"
-#include "fixture.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/option_rows.h"
 #include "template/text/template_out.h"
+#include "tests/chart/plot_writer/fixture.h"
 #include "tests/support/bundle_cases.h"
 #include "tests/support/message_id.h"
 

@@ -3,8 +3,8 @@
 #include "chart/plot_options/option_groups.h"
 #include "chart/plot_writer.h"
 #include "chart_options.h"
-#include "fixture.h"
 #include "host/object_handles.h"
+#include "tests/chart/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -1,9 +1,9 @@
 // Data tips: the tip roles and lists of the four TIP= forms, their formats and labels, and
 // the summary columns that the tips of summarized charts name.
 #include "chart_options.h"
-#include "fixture.h"
 #include "host/object_handles.h"
 #include "host/statement.h"
+#include "tests/chart/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -2,7 +2,7 @@
 // error-bar attributes; a plot without any label of its own takes the fixed word of its kind.
 #include "chart/plot_options/option_groups.h"
 #include "chart_options.h"
-#include "fixture.h"
+#include "tests/chart/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

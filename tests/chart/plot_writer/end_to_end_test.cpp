@@ -5,9 +5,9 @@
 #include "chart/plot_writer.h"
 #include "chart_grammar.h"
 #include "compiler/template_compiler.h"
-#include "fixture.h"
 #include "statement_parser.h"
 #include "template/text/template_out.h"
+#include "tests/chart/plot_writer/fixture.h"
 #include "tests/support/parser_input.h"
 
 namespace vutest {

@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "tests/chart/plot_writer/fixture.h"
 
 #include <cstring>
 

@@ -2,9 +2,9 @@
 // automatic attribute variable, the registrations they leave for the attribute-map writers,
 // and the group variable that the summarized charts of a graph share.
 #include "chart_options.h"
-#include "fixture.h"
 #include "host/object_handles.h"
 #include "template/plot/group_attribute_maps.h"
+#include "tests/chart/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

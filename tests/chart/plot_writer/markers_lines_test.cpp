@@ -2,7 +2,7 @@
 // one kind apart.
 #include "chart/plot_writer.h"
 #include "chart_options.h"
-#include "fixture.h"
+#include "tests/chart/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -1,9 +1,9 @@
 // The summary set-up of summarized charts: the statistic, the statistic label, the limits
 // and their error roles.
 #include "chart_options.h"
-#include "fixture.h"
 #include "host/object_handles.h"
 #include "template/plot/plot_codes.h"
+#include "tests/chart/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

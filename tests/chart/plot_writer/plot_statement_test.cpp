@@ -6,7 +6,7 @@
 
 #include "chart/plot_options/option_tables.h"
 #include "compiler/template_compiler.h"
-#include "fixture.h"
+#include "tests/chart/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -2,12 +2,12 @@
 #include "chart_options.h"
 
 #include "emulator/render/render.h"
-#include "fixture.h"
 #include "host/abi.h"
 #include "host/object_handles.h"
 #include "host/object_keys.h"
 #include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
+#include "tests/chart/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -2,10 +2,10 @@
 #include "chart/plot_options/option_tables.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
-#include "fixture.h"
 #include "host/object_handles.h"
 #include "template/plot/plot_codes.h"
 #include "template/text/template_out.h"
+#include "tests/chart/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

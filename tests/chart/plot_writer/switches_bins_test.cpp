@@ -3,7 +3,7 @@
 #include "chart/plot_writer.h"
 #include "chart_options.h"
 #include "compiler/template_compiler.h"
-#include "fixture.h"
+#include "tests/chart/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

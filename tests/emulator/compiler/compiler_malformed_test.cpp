@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "compiler/template_compiler.h"
-#include "refused_cases.h"
+#include "tests/emulator/compiler/refused_cases.h"
 
 namespace emu {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "compile_ok.h"
 #include "compiler/template_compiler.h"
-#include "refused_cases.h"
+#include "tests/emulator/compiler/compile_ok.h"
+#include "tests/emulator/compiler/refused_cases.h"
 
 namespace emu {
 namespace {

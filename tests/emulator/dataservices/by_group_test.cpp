@@ -1,8 +1,8 @@
 #include <cstdio>
 
-#include "fixture.h"
 #include "host/dataset.h"
 #include "host/read_pass.h"
+#include "tests/emulator/dataservices/fixture.h"
 
 namespace vutest {
 namespace {

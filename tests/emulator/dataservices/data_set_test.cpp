@@ -4,9 +4,9 @@
 #include <random>
 
 #include "data/stored_number.h"
-#include "fixture.h"
 #include "host/dataset.h"
 #include "host/messages.h"
+#include "tests/emulator/dataservices/fixture.h"
 
 namespace vutest {
 namespace {

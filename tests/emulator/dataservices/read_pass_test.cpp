@@ -4,10 +4,10 @@
 #include <map>
 
 #include "data/stored_number.h"
-#include "fixture.h"
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/read_pass.h"
+#include "tests/emulator/dataservices/fixture.h"
 
 namespace vutest {
 namespace {

@@ -1,7 +1,7 @@
-#include "fixture.h"
 #include "host/dataset.h"
 #include "host/messages.h"
 #include "host/read_pass.h"
+#include "tests/emulator/dataservices/fixture.h"
 
 namespace vutest {
 namespace {

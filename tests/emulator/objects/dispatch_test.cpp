@@ -2,7 +2,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "fixture.h"
+#include "tests/emulator/objects/fixture.h"
 
 namespace {
 

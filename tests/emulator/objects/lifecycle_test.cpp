@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "tests/emulator/objects/fixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "fixture.h"
+#include "tests/emulator/objects/fixture.h"
 
 namespace {
 

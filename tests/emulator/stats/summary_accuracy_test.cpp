@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "summary_fixture.h"
+#include "tests/emulator/stats/summary_fixture.h"
 
 namespace summary_test {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "fixture.h"
 #include "host/color.h"
 #include "host/genv.h"
+#include "tests/host/genv/fixture.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "fixture.h"
 #include "host/genv.h"
 #include "host/named_slots.h"
 #include "host/services.h"
+#include "tests/host/genv/fixture.h"
 
 namespace {
 

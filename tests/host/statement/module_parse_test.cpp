@@ -6,7 +6,7 @@
 
 #include "emulator/core/all_services.h"
 #include "emulator/core/program.h"
-#include "fixture.h"
+#include "tests/host/statement/fixture.h"
 #include "tests/support/file_text.h"
 #include "tests/support/host_session.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "host/services.h"
 #include "tests/emulator/parser/testplot_slots.h"
+#include "tests/host/statement/fixture.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Parser set-up: the DEBUG option, the descriptor, registration and their failure paths.
 #include <string>
 
-#include "fixture.h"
 #include "host/services.h"
 #include "host/status.h"
+#include "tests/host/statement/fixture.h"
 
 #include "tests/support/message_id.h"
 

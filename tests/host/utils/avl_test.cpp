@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "host_fixture.h"
+#include "tests/host/utils/host_fixture.h"
 
 namespace {
 

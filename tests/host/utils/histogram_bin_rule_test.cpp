@@ -6,7 +6,7 @@
 #include <cmath>
 #include <utility>
 
-#include "host_fixture.h"
+#include "tests/host/utils/host_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/service_types.h"
-#include "host_fixture.h"
+#include "tests/host/utils/host_fixture.h"
 
 namespace {
 

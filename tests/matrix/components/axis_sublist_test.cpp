@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "component_fixture.h"
+#include "tests/matrix/components/component_fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "component_fixture.h"
 #include "host/statement.h"
 #include "matrix_options.h"
+#include "tests/matrix/components/component_fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -1,4 +1,4 @@
-#include "component_fixture.h"
+#include "tests/matrix/components/component_fixture.h"
 
 #include <cstring>
 

@@ -9,9 +9,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "fixture.h"
 #include "host/object_handles.h"
 #include "matrix/components/component_writers.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 namespace vutest {
 

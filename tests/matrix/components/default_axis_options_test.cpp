@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "component_fixture.h"
 #include "matrix_options.h"
+#include "tests/matrix/components/component_fixture.h"
 
 namespace vutest {
 namespace {

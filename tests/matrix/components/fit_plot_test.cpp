@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "component_fixture.h"
 #include "data/data_library.h"
 #include "emulator/dataservices/data_services.h"
 #include "matrix_options.h"
+#include "tests/matrix/components/component_fixture.h"
 #include "tests/support/fit_cases.h"
 #include "tests/support/message_id.h"
 

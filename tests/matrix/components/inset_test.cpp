@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "component_fixture.h"
 #include "matrix_options.h"
+#include "tests/matrix/components/component_fixture.h"
 
 #include "tests/support/message_id.h"
 

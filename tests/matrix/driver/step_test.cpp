@@ -5,6 +5,7 @@
 
 #include "tests/matrix/driver/step_fixture.h"
 #include "tests/support/message_id.h"
+#include "tests/support/optional_data_sets.h"
 
 using vutest::id;
 
@@ -46,35 +47,14 @@ TEST_F(MatrixRunTest, InputWithoutObservationsEndsDone) {
 }
 
 TEST_F(MatrixRunTest, UnusableOptionalDataSetsAreDroppedWithTheirWarnings) {
-  write_file("anno.csv", "function,x1,y1,label\ntext,1,1,A\n");
-  write_file("broken.csv", "id,value,min\nA,red,1\n");
-  write_file("broken.json", R"({"attributes": {"unusable": 1}})");
-  write_file("idonly.csv", "id\nA\n");
-  write_file("dmap.csv", "ID,Value\nA,red\n");
-  write_file("rmap.csv", "id,min\nA,1\n");
-  struct Case {
-    const char* options;
-    Messages messages;
-  };
-  const Case cases[] = {
-      {"vuanno=broken", {id(msg::matrix::data_set_unusable)}},
-      {"dattrmap=broken", {id(msg::matrix::data_set_unusable)}},
-      {"rattrmap=broken", {id(msg::matrix::data_set_unusable)}},
-      {"dattrmap=idonly", {id(msg::matrix::dattrmap_lacks_column)}},
-      {"rattrmap=idonly", {id(msg::chart::rattrmap_lacks_column)}},
-      // A RATTRMAP data set is checked on its own, without DATTRMAP.
-      {"rattrmap=rmap", {}},
-      {"vuanno=anno dattrmap=dmap rattrmap=rmap", {}},
-      {"vuanno=broken dattrmap=idonly rattrmap=broken",
-       {id(msg::matrix::data_set_unusable), id(msg::matrix::dattrmap_lacks_column),
-        id(msg::matrix::data_set_unusable)}},
-  };
-  for (const Case& c : cases)
-    expect_step(std::string("proc vumatrix data=a ") + c.options + "; panelby g; scatter x=x y=y; run;", 0,
-                c.messages);
-  expect_step("proc vumatrix data=a vuanno=broken; panelby g; scatter x=x y=y; run;", 0,
-              {id(msg::matrix::data_set_unusable)});
-  EXPECT_EQ(message_args(id(msg::matrix::data_set_unusable)), std::vector<std::string>{"VUANNO"});
+  for (const auto& [name, text] : vutest::kOptionalDataSets) write_file(name, text);
+  vutest::expect_dropped_data_sets(
+      {id(msg::matrix::data_set_unusable), id(msg::matrix::dattrmap_lacks_column),
+       id(msg::chart::rattrmap_lacks_column)},
+      [&](const std::string& options, const Messages& messages) {
+        expect_step("proc vumatrix data=a " + options + "; panelby g; scatter x=x y=y; run;", 0, messages);
+        return message_args(id(msg::matrix::data_set_unusable));
+      });
 }
 
 // PANELBY comes first; only STYLEATTRS and axis tables may stand before it.

@@ -8,8 +8,9 @@
 
 #include "host/stub.h"
 #include "matrix/matrix_option_callback.h"
-#include "matrix_parse.h"
 #include "template/components/character_code.h"
+#include "tests/matrix/language/matrix_parse.h"
+#include "tests/support/grammar_cases.h"
 #include "tests/support/host_session.h"
 #include "tests/support/message_id.h"
 
@@ -45,32 +46,18 @@ TEST_F(MatrixCallback, QuotedCodeIsStoredUpperCased) {
   vutest::expect_clean(session.end_step());
 }
 
-struct RejectedCode {
-  const char* value;
-  std::string message;
-};
-
-void PrintTo(const RejectedCode& c, std::ostream* out) { *out << c.value; }
-
-class MatrixCallbackRejects : public MatrixCallback, public testing::WithParamInterface<RejectedCode> {};
+class MatrixCallbackRejects : public MatrixCallback, public testing::WithParamInterface<RefusedSymbolCode> {};
 
 TEST_P(MatrixCallbackRejects, CodeIsRefusedWithItsMessage) {
+  const std::string message = GetParam().fault == SymbolCodeFault::form ? id(msg::matrix::symbol_code_form)
+                                                                        : id(msg::matrix::symbol_code_digits);
   EXPECT_FALSE(matrix.parse(std::string("vumatrix; symbolchar name=a char=") + GetParam().value + ";"));
   EXPECT_EQ(matrix.control.error_state, kMatrixCallbackErrorState);
-  EXPECT_EQ(messages(), std::vector<std::string>{GetParam().message});
+  EXPECT_EQ(messages(), std::vector<std::string>{message});
   vutest::expect_clean(session.end_step());  // the work buffer is freed on every path
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, MatrixCallbackRejects,
-    testing::Values(RejectedCode{"'3B1'x", id(msg::matrix::symbol_code_digits)},    // three digits
-                    RejectedCode{"'03B1F'x", id(msg::matrix::symbol_code_digits)},  // five
-                    RejectedCode{"''x", id(msg::matrix::symbol_code_digits)},       // none
-                    RejectedCode{"'03B1'", id(msg::matrix::symbol_code_form)},      // no x after the quote
-                    RejectedCode{"\"03B1\"", id(msg::matrix::symbol_code_form)},
-                    RejectedCode{"'03G1'x", id(msg::matrix::symbol_code_form)},  // G is no hexadecimal digit
-                    RejectedCode{"03B1", id(msg::matrix::symbol_code_form)},     // not a quoted string
-                    RejectedCode{"x03B1", id(msg::matrix::symbol_code_form)}));
+INSTANTIATE_TEST_SUITE_P(All, MatrixCallbackRejects, testing::ValuesIn(kRefusedSymbolCodes));
 
 TEST_F(MatrixCallback, LaterCallbacksOfAFailedParseDoNothing) {
   EXPECT_FALSE(matrix.parse("vumatrix; symbolchar name=a char='03G1'x; symbolchar name=b char='0041'x;"));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "matrix_parse.h"
+#include "tests/matrix/language/matrix_parse.h"
 #include "tests/support/grammar_cases.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // table, the marker and line bundles, the whisker percentile and the cap shape.
 #include <string>
 
-#include "fixture.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 namespace vutest {
 namespace {

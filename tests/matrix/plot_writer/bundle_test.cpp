@@ -1,10 +1,10 @@
 // The attribute bundles of the panel procedure's plot writer: each form's members in its
 // order, its closing text and the values of its members.
-#include "fixture.h"
 #include "matrix/plot_options/option_tables.h"
 #include "matrix_options.h"
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/box_display.h"
+#include "tests/matrix/plot_writer/fixture.h"
 #include "tests/support/bundle_cases.h"
 
 namespace vutest {

@@ -3,11 +3,11 @@
 // the tips of summarized charts name.
 #include <string>
 
-#include "fixture.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_writer.h"
 #include "matrix_options.h"
 #include "template/plot/plot_codes.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

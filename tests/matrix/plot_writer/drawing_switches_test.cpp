@@ -3,9 +3,9 @@
 // orientation, line markers and discrete axes after the summary statistics.
 #include <string>
 
-#include "fixture.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -4,8 +4,8 @@
 #include <span>
 
 #include "compiler/template_compiler.h"
-#include "fixture.h"
 #include "matrix/plot_writer.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

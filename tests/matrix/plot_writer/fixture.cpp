@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 #include "matrix/plot_kinds.h"
 #include "matrix/plot_options/option_groups.h"

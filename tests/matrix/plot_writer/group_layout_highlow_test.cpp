@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -2,9 +2,9 @@
 // registered for the legends.
 #include <string>
 
-#include "fixture.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 namespace vutest {
 namespace {

@@ -2,10 +2,10 @@
 // chart's own summary column, its group, error-bar attributes and limit columns.
 #include <string>
 
-#include "fixture.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
 #include "template/plot/plot_codes.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -2,9 +2,9 @@
 // word and " /", and the category, primary-plot and scatter bookkeeping of the run record.
 #include <string>
 
-#include "fixture.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix_options.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -2,9 +2,9 @@
 // written before the plot statement, the marks of the dispatch and the statement's end.
 #include <string>
 
-#include "fixture.h"
 #include "matrix/plot_kinds.h"
 #include "matrix_options.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -2,9 +2,9 @@
 // variable in a numeric role, and what it records for the axes.
 #include <string>
 
-#include "fixture.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

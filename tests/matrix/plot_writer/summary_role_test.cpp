@@ -2,9 +2,9 @@
 // keyword, the ordering column and the message for a character response.
 #include <string>
 
-#include "fixture.h"
 #include "matrix/role_writer.h"
 #include "template/plot/plot_codes.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

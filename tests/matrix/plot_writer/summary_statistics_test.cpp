@@ -2,11 +2,11 @@
 // summary lists, its limits and the label texts that name the statistic and the limits.
 #include <string>
 
-#include "fixture.h"
 #include "matrix/plot_options/option_groups.h"
 #include "matrix/plot_options/summary_statistics.h"
 #include "matrix_options.h"
 #include "template/plot/plot_codes.h"
+#include "tests/matrix/plot_writer/fixture.h"
 
 #include "tests/support/message_id.h"
 

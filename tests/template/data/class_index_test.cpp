@@ -1,9 +1,9 @@
 #include "emulator/render/render.h"
-#include "fixture.h"
 #include "host/dataset.h"
 #include "template/data/group_reader.h"
 #include "template/data/sorted_views.h"
 #include "tests/support/render_data.h"
+#include "tests/template/data/fixture.h"
 
 namespace vutest {
 namespace {

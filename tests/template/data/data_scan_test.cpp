@@ -1,8 +1,8 @@
 #include <cmath>
 
-#include "fixture.h"
 #include "host/dataset.h"
 #include "template/data/data_scan.h"
+#include "tests/template/data/fixture.h"
 
 namespace vutest {
 namespace {

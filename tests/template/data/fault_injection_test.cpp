@@ -4,13 +4,13 @@
 #include <functional>
 
 #include "emulator/render/render.h"
-#include "fixture.h"
 #include "template/data/data_scan.h"
 #include "template/data/sorted_views.h"
 #include "template/data/stacked_extents.h"
 #include "template/data/tick_values.h"
 #include "tests/support/message_id.h"
 #include "tests/support/render_data.h"
+#include "tests/template/data/fixture.h"
 
 using vutest::id;
 

@@ -1,5 +1,5 @@
 #include "template/graph_state.h"
-#include "fixture.h"
+#include "tests/template/data/fixture.h"
 
 namespace vutest {
 namespace {

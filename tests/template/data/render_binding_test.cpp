@@ -1,10 +1,10 @@
 #include <cstring>
 
-#include "fixture.h"
 #include "host/dataset.h"
 #include "host/object_keys.h"
 #include "template/data/data_scan.h"
 #include "template/data/render_binding.h"
+#include "tests/template/data/fixture.h"
 
 namespace vutest {
 namespace {

@@ -1,7 +1,7 @@
 #include "template/data/sorted_views.h"
-#include "fixture.h"
 #include "host/dataset.h"
 #include "template/data/group_reader.h"
+#include "tests/template/data/fixture.h"
 
 namespace vutest {
 namespace {

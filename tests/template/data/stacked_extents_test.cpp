@@ -1,5 +1,5 @@
 #include "template/data/stacked_extents.h"
-#include "fixture.h"
+#include "tests/template/data/fixture.h"
 
 namespace vutest {
 namespace {

@@ -1,7 +1,7 @@
 #include "template/data/tick_values.h"
-#include "fixture.h"
 #include "host/dataset.h"
 #include "template/template_status.h"
+#include "tests/template/data/fixture.h"
 
 #include <functional>
 

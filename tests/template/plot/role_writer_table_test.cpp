@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "template/plot/role_writer.h"
 #include "template/text/template_out.h"
+#include "tests/template/data/fixture.h"
 
 namespace vutest {
 namespace {

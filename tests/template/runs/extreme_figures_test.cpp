@@ -85,8 +85,8 @@ class ExtremeFiguresTest : public ProgramTest {
   // the renderer's messages `warnings` ("%s" the cell's place, each told per cell); then
   // `check(table)` on each cell's table.
   template <typename Check>
-  void expect_step(const std::string& statements, const std::vector<std::string>& warnings,
-                   const Check& check) {
+  void expect_cell_tables(const std::string& statements, const std::vector<std::string>& warnings,
+                          const Check& check) {
     for (const CellProcedure& procedure : kCellProcedures) {
       SCOPED_TRACE(std::string(procedure.text) + statements);
       const StepResult step = run_step(std::string(procedure.text) + statements + " run;");
@@ -129,7 +129,7 @@ TEST_F(ExtremeFiguresTest, EqualValuesDrawTheUnitBandwidthAtEveryMagnitude) {
   for (const Magnitude& m : kMagnitudes) {
     const std::string v = m.column;
     for (const char* weight : {"", " weight=w"}) {
-      expect_step("density " + v + " / type=kernel" + weight + ";", {}, [&](const json& table) {
+      expect_cell_tables("density " + v + " / type=kernel" + weight + ";", {}, [&](const json& table) {
         expect_all(column(table, "KERNEL_", "__X"), m.value);
         expect_all(column(table, "KERNEL_", "__Y"), kUnitKernel);
       });
@@ -137,12 +137,12 @@ TEST_F(ExtremeFiguresTest, EqualValuesDrawTheUnitBandwidthAtEveryMagnitude) {
     // Bars as wide as the value's magnitude: one bar of 100 percent, the curve 100 |v| phi(0).
     char width[32];
     std::snprintf(width, sizeof width, "%g", std::fabs(m.value));
-    expect_step("histogram " + v + " / binwidth=" + width + "; density " + v + " / type=kernel;", {},
-                [&](const json& table) {
-                  expect_all(column(table, "BIN_", "__Y"), 100, 1);
-                  expect_all(column(table, "KERNEL_", "__Y"), 100 * std::fabs(m.value) * kUnitKernel);
-                });
-    expect_step(
+    expect_cell_tables("histogram " + v + " / binwidth=" + width + "; density " + v + " / type=kernel;", {},
+                       [&](const json& table) {
+                         expect_all(column(table, "BIN_", "__Y"), 100, 1);
+                         expect_all(column(table, "KERNEL_", "__Y"), 100 * std::fabs(m.value) * kUnitKernel);
+                       });
+    expect_cell_tables(
         "density " + v + ";",
         {"WARNING: Renderer, DensityPlot DENSITY (%s): its values are missing: the values do not vary."},
         [&](const json& table) {
@@ -163,16 +163,17 @@ const double kDeviation = std::sqrt(100.0 / 3);
 
 TEST_F(ExtremeFiguresTest, WeightsWhoseSumsLeaveTheRangeDrawWhatFits) {
   // The box: the weighted quartiles 10, 10, 20 and the mean; whiskers at the values.
-  expect_step("vbox x / weight=w;", {}, [](const json& table) {
+  expect_cell_tables("vbox x / weight=w;", {}, [](const json& table) {
     const std::vector<double> box = column(table, "BOX_", "__Y");
     ASSERT_EQ(box.size(), 6u);  // MIN Q1 MEDIAN MEAN Q3 MAX, no outlier
     const double want[] = {10, 10, 10, kMean, 20, 20};
     for (size_t i = 0; i < 6; ++i) EXPECT_NEAR(box[i], want[i], 1e-12 * want[i]) << i;
   });
   // Its SUMWGT, 3e308, is no double: the box is not drawn; its N and MEAN alone are.
-  expect_step("vbox x / weight=w displaystats=(mean sumwgt);", {beyond("BoxPlot VBOX", "x", "WEIGHT=w")},
-              [](const json& table) { EXPECT_EQ(column(table, "BOX_", "__Y"), std::vector<double>{}); });
-  expect_step("vbox x / weight=w displaystats=(n mean);", {}, [](const json& table) {
+  expect_cell_tables(
+      "vbox x / weight=w displaystats=(mean sumwgt);", {beyond("BoxPlot VBOX", "x", "WEIGHT=w")},
+      [](const json& table) { EXPECT_EQ(column(table, "BOX_", "__Y"), std::vector<double>{}); });
+  expect_cell_tables("vbox x / weight=w displaystats=(n mean);", {}, [](const json& table) {
     const std::vector<double> shown = column(table, "BOX_", "_DV");
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], 3);
@@ -182,27 +183,28 @@ TEST_F(ExtremeFiguresTest, WeightsWhoseSumsLeaveTheRangeDrawWhatFits) {
   // bar, 2e308, is no double: the count column is not drawn, and the count scale not at all.
   const std::string counts_beyond =
       "WARNING: Renderer, Histogram1 (%s): its count of x, weighted by WEIGHT=w, is beyond the range of numbers; it is not drawn.";
-  expect_step("histogram x / weight=w binwidth=10 binstart=10;", {counts_beyond}, [](const json& table) {
-    const std::vector<double> heights = column(table, "BIN_", "__Y");
-    ASSERT_EQ(heights.size(), 2u);
-    EXPECT_NEAR(heights[0], 200.0 / 3, 1e-12);
-    EXPECT_NEAR(heights[1], 100.0 / 3, 1e-12);
-    EXPECT_EQ(column(table, "BIN_", "__COUNT"), std::vector<double>{});  // both missing
-  });
-  expect_step("histogram x / weight=w binwidth=10 binstart=10 scale=proportion;", {counts_beyond},
-              [](const json& table) {
-                const std::vector<double> heights = column(table, "BIN_", "__Y");
-                ASSERT_EQ(heights.size(), 2u);
-                EXPECT_NEAR(heights[0], 2.0 / 3, 1e-15);
-                EXPECT_NEAR(heights[1], 1.0 / 3, 1e-15);
-                EXPECT_EQ(column(table, "BIN_", "__COUNT"), std::vector<double>{});
-              });
-  expect_step("histogram x / weight=w binwidth=10 binstart=10 scale=count;",
-              {beyond("Histogram1", "x", "WEIGHT=w")},
-              [](const json& table) { EXPECT_EQ(column(table, "BIN_", "__Y"), std::vector<double>{}); });
+  expect_cell_tables("histogram x / weight=w binwidth=10 binstart=10;", {counts_beyond},
+                     [](const json& table) {
+                       const std::vector<double> heights = column(table, "BIN_", "__Y");
+                       ASSERT_EQ(heights.size(), 2u);
+                       EXPECT_NEAR(heights[0], 200.0 / 3, 1e-12);
+                       EXPECT_NEAR(heights[1], 100.0 / 3, 1e-12);
+                       EXPECT_EQ(column(table, "BIN_", "__COUNT"), std::vector<double>{});  // both missing
+                     });
+  expect_cell_tables("histogram x / weight=w binwidth=10 binstart=10 scale=proportion;", {counts_beyond},
+                     [](const json& table) {
+                       const std::vector<double> heights = column(table, "BIN_", "__Y");
+                       ASSERT_EQ(heights.size(), 2u);
+                       EXPECT_NEAR(heights[0], 2.0 / 3, 1e-15);
+                       EXPECT_NEAR(heights[1], 1.0 / 3, 1e-15);
+                       EXPECT_EQ(column(table, "BIN_", "__COUNT"), std::vector<double>{});
+                     });
+  expect_cell_tables(
+      "histogram x / weight=w binwidth=10 binstart=10 scale=count;", {beyond("Histogram1", "x", "WEIGHT=w")},
+      [](const json& table) { EXPECT_EQ(column(table, "BIN_", "__Y"), std::vector<double>{}); });
   // Bars of y, 1 wide from 1 to 5 (4 on an edge opens the bar above it): a row each in three
   // of them, each count 1e308 a double.
-  expect_step("histogram y / weight=w binwidth=1 scale=count;", {}, [](const json& table) {
+  expect_cell_tables("histogram y / weight=w binwidth=1 scale=count;", {}, [](const json& table) {
     EXPECT_EQ(column(table, "BIN_", "__Y"), (std::vector<double>{1e308, 1e308, 0, 1e308}));
   });
   // The normal curve of the weighted values, on the density scale, and on count bars of y 1
@@ -215,7 +217,7 @@ TEST_F(ExtremeFiguresTest, WeightsWhoseSumsLeaveTheRangeDrawWhatFits) {
   for (const bool on_bars : {false, true}) {
     const std::string statements =
         on_bars ? "histogram y / binwidth=1 scale=count; density x / weight=w;" : "density x / weight=w;";
-    expect_step(statements, {}, [&](const json& table) {
+    expect_cell_tables(statements, {}, [&](const json& table) {
       const std::vector<double> x = column(table, "NORMLD_", "__X"), y = column(table, "NORMLD_", "__Y");
       ASSERT_EQ(y.size(), 201u);
       for (size_t k : {size_t{0}, size_t{100}, size_t{200}}) {
@@ -224,25 +226,27 @@ TEST_F(ExtremeFiguresTest, WeightsWhoseSumsLeaveTheRangeDrawWhatFits) {
       }
     });
   }
-  expect_step("histogram y / binwidth=20 scale=count; density x / weight=w;",
-              {beyond("DensityPlot DENSITY", "x", "WEIGHT=w")}, [](const json& table) {
-                EXPECT_EQ(column(table, "BIN_", "__Y"), (std::vector<double>{3}));
-                EXPECT_EQ(column(table, "NORMLD_", "__Y"), std::vector<double>{});
-              });
+  expect_cell_tables("histogram y / binwidth=20 scale=count; density x / weight=w;",
+                     {beyond("DensityPlot DENSITY", "x", "WEIGHT=w")}, [](const json& table) {
+                       EXPECT_EQ(column(table, "BIN_", "__Y"), (std::vector<double>{3}));
+                       EXPECT_EQ(column(table, "NORMLD_", "__Y"), std::vector<double>{});
+                     });
   // Cells of one row each weigh 1e308; the cell of (10, 10) twice weighs 2e308.
-  expect_step("heatmap x=x y=y / weight=w discretex discretey;", {}, [](const json& table) {
+  expect_cell_tables("heatmap x=x y=y / weight=w discretex discretey;", {}, [](const json& table) {
     EXPECT_EQ(column(table, "BIN2D_", "_CR"), (std::vector<double>{1e308, 1e308, 1e308}));
   });
-  expect_step("heatmap x=x y=y / weight=w discretex discretey colorstat=pct;", {}, [](const json& table) {
-    const std::vector<double> cells = column(table, "BIN2D_", "_CR");
-    ASSERT_EQ(cells.size(), 3u);
-    for (const double cell : cells) EXPECT_NEAR(cell, 100.0 / 3, 1e-12);
-  });
-  expect_step("heatmap x=x y=x / weight=w discretex discretey;", {beyond("HeatMap HEATMAP", "x", "WEIGHT=w")},
-              [](const json& table) { EXPECT_EQ(column(table, "BIN2D_", "_CR"), std::vector<double>{}); });
+  expect_cell_tables("heatmap x=x y=y / weight=w discretex discretey colorstat=pct;", {},
+                     [](const json& table) {
+                       const std::vector<double> cells = column(table, "BIN2D_", "_CR");
+                       ASSERT_EQ(cells.size(), 3u);
+                       for (const double cell : cells) EXPECT_NEAR(cell, 100.0 / 3, 1e-12);
+                     });
+  expect_cell_tables(
+      "heatmap x=x y=x / weight=w discretex discretey;", {beyond("HeatMap HEATMAP", "x", "WEIGHT=w")},
+      [](const json& table) { EXPECT_EQ(column(table, "BIN2D_", "_CR"), std::vector<double>{}); });
   // The least-squares line y = x / 4 - 1 of the three rows, whatever their common weight, and its
   // confidence limits: MSE 1/2 on one degree of freedom.
-  expect_step("reg x=x y=y / weight=w clm;", {}, [](const json& table) {
+  expect_cell_tables("reg x=x y=y / weight=w clm;", {}, [](const json& table) {
     const std::vector<double> x = column(table, "REGRESSION_", "__X"),
                               y = column(table, "REGRESSION_", "__Y");
     const std::vector<double> upper = column(table, "REGRESSION_", "__CLMLU");
@@ -256,7 +260,7 @@ TEST_F(ExtremeFiguresTest, WeightsWhoseSumsLeaveTheRangeDrawWhatFits) {
   });
   // Frequencies of 1e300: N = 3e300 observations, whose F quantile is -ln(alpha); frequencies
   // of 1e308 have a count N beyond the range: no ellipse.
-  expect_step("scatter x=x y=y; ellipse x=x y=y / freq=f;", {}, [](const json& table) {
+  expect_cell_tables("scatter x=x y=y; ellipse x=x y=y / freq=f;", {}, [](const json& table) {
     const std::vector<double> x = column(table, "ELLIPSE_", "__X"), y = column(table, "ELLIPSE_", "__Y");
     ASSERT_EQ(x.size(), 201u);
     // S_xx = 200/9, S_xy = 50/9 over N - 1 = N: a = sqrt(200/9), b = S_xy / a.
@@ -264,8 +268,9 @@ TEST_F(ExtremeFiguresTest, WeightsWhoseSumsLeaveTheRangeDrawWhatFits) {
     EXPECT_NEAR(x[0], kMean + radius * a, 1e-9);
     EXPECT_NEAR(y[0], 7.0 / 3 + radius * b, 1e-9);
   });
-  expect_step("scatter x=x y=y; ellipse x=x y=y / freq=big;", {beyond("Ellipse ELLIPSE", "x", "FREQ=big")},
-              [](const json& table) { EXPECT_EQ(column(table, "ELLIPSE_", "__X"), std::vector<double>{}); });
+  expect_cell_tables(
+      "scatter x=x y=y; ellipse x=x y=y / freq=big;", {beyond("Ellipse ELLIPSE", "x", "FREQ=big")},
+      [](const json& table) { EXPECT_EQ(column(table, "ELLIPSE_", "__X"), std::vector<double>{}); });
 }
 
 // The texts of the column whose name starts with `start` and ends with `suffix`.
@@ -297,24 +302,26 @@ TEST_F(ExtremeFiguresTest, FiguresOfValuesNearTheEndsOfTheRangeAreTheScaledFigur
   for (const Scaled& s : kScaled) {
     SCOPED_TRACE(s.x);
     // The box's MEAN and STD, as of x, times the factor.
-    expect_step(std::string("vbox ") + s.x + " / displaystats=(mean std);", {}, [&](const json& table) {
-      expect_near_all(column(table, "BOX_", "_DV"), {kMean * s.factor, kDeviation * s.factor});
-    });
+    expect_cell_tables(
+        std::string("vbox ") + s.x + " / displaystats=(mean std);", {}, [&](const json& table) {
+          expect_near_all(column(table, "BOX_", "_DV"), {kMean * s.factor, kDeviation * s.factor});
+        });
     if (!s.y) continue;
-    expect_step(std::string("scatter x=") + s.x + " y=" + s.y + "; ellipse x=" + s.x + " y=" + s.y + ";", {},
-                [&](const json& table) {
-                  const std::vector<double> x = column(table, "ELLIPSE_", "__X"),
-                                            y = column(table, "ELLIPSE_", "__Y");
-                  ASSERT_EQ(x.size(), 201u);
-                  ASSERT_EQ(y.size(), 201u);
-                  for (size_t i : {size_t{0}, size_t{50}, size_t{100}, size_t{150}}) {
-                    const double t = 2 * std::numbers::pi * static_cast<double>(i) / 200;
-                    const double want_x = (kMean + radius * a * std::cos(t)) * s.factor;
-                    const double want_y = (7.0 / 3 + radius * (b * std::cos(t) + c * std::sin(t))) * s.factor;
-                    EXPECT_NEAR(x[i], want_x, 1e-12 * 300 * s.factor) << i;
-                    EXPECT_NEAR(y[i], want_y, 1e-12 * 100 * s.factor) << i;
-                  }
-                });
+    expect_cell_tables(
+        std::string("scatter x=") + s.x + " y=" + s.y + "; ellipse x=" + s.x + " y=" + s.y + ";", {},
+        [&](const json& table) {
+          const std::vector<double> x = column(table, "ELLIPSE_", "__X"),
+                                    y = column(table, "ELLIPSE_", "__Y");
+          ASSERT_EQ(x.size(), 201u);
+          ASSERT_EQ(y.size(), 201u);
+          for (size_t i : {size_t{0}, size_t{50}, size_t{100}, size_t{150}}) {
+            const double t = 2 * std::numbers::pi * static_cast<double>(i) / 200;
+            const double want_x = (kMean + radius * a * std::cos(t)) * s.factor;
+            const double want_y = (7.0 / 3 + radius * (b * std::cos(t) + c * std::sin(t))) * s.factor;
+            EXPECT_NEAR(x[i], want_x, 1e-12 * 300 * s.factor) << i;
+            EXPECT_NEAR(y[i], want_y, 1e-12 * 100 * s.factor) << i;
+          }
+        });
   }
 }
 
@@ -323,7 +330,7 @@ TEST_F(ExtremeFiguresTest, FiguresOfValuesNearTheEndsOfTheRangeAreTheScaledFigur
 // -1.7e308, 1.7e308 and 1.7e308: the STD 1.96e308 is no double. The ellipse of -1e308, 1e308 and
 // 0 against 1, 2 and 4 reaches 32.6 times 1e308 from its centre: it is not drawn.
 TEST_F(ExtremeFiguresTest, FiguresBeyondTheRangeAreNotDrawnAndNamed) {
-  expect_step(
+  expect_cell_tables(
       "vbox edge / displaystats=all;",
       {"WARNING: Renderer, BoxPlot VBOX (%s): its RANGE of edge is beyond the range of numbers; it is not drawn.",
        "WARNING: Renderer, BoxPlot VBOX (%s): its IQR of edge is beyond the range of numbers; it is not drawn."},
@@ -335,20 +342,20 @@ TEST_F(ExtremeFiguresTest, FiguresBeyondTheRangeAreNotDrawnAndNamed) {
         EXPECT_EQ(column(table, "BOX_", "_DV"),
                   (std::vector<double>{3, 0, 1e308, -1e308, -1e308, 0, 1e308, 1e308, -1e308, 1e308, 3}));
       });
-  expect_step(
+  expect_cell_tables(
       "vbox over / displaystats=(n std);",
       {"WARNING: Renderer, BoxPlot VBOX (%s): its STD of over is beyond the range of numbers; it is not drawn."},
       [](const json& table) {
         EXPECT_EQ(texts(table, "BOX_", "_DST"), std::vector<std::string>{"N"});
         EXPECT_EQ(column(table, "BOX_", "_DV"), std::vector<double>{3});
       });
-  expect_step(
+  expect_cell_tables(
       "scatter x=edge y=y; ellipse x=edge y=y;",
       {"WARNING: Renderer, Ellipse ELLIPSE (%s): what it draws of edge is beyond the range of numbers; it is not drawn."},
       [](const json& table) { EXPECT_EQ(column(table, "ELLIPSE_", "__X"), std::vector<double>{}); });
   // With the roles swapped only its Y outline leaves the range (b = 3.27e307, c = 9.45e307): it
   // names Y=.
-  expect_step(
+  expect_cell_tables(
       "scatter x=y y=edge; ellipse x=y y=edge;",
       {"WARNING: Renderer, Ellipse ELLIPSE (%s): what it draws of edge is beyond the range of numbers; it is not drawn."},
       [](const json& table) { EXPECT_EQ(column(table, "ELLIPSE_", "__Y"), std::vector<double>{}); });
@@ -361,7 +368,7 @@ TEST_F(ExtremeFiguresTest, FiguresBeyondTheRangeAreNotDrawnAndNamed) {
 TEST_F(ExtremeFiguresTest, ARowOfSmallWeightBesideHugeOnesWeighs) {
   // z 1, 20, 20 on bars of 5 from 1: [1, 6) holds the 1, [16, 21) the 20s, whose count 2e400 is
   // no double; the 1's percentage, 100 / (2e400 + 1), is below the smallest double.
-  expect_step(
+  expect_cell_tables(
       "histogram z / freq=f2 weight=w2 binwidth=5;",
       {"WARNING: Renderer, Histogram1 (%s): its count of z, weighted by FREQ=f2 and WEIGHT=w2, is beyond the range of numbers; it is not drawn."},
       [](const json& table) {
@@ -370,34 +377,35 @@ TEST_F(ExtremeFiguresTest, ARowOfSmallWeightBesideHugeOnesWeighs) {
         EXPECT_EQ(column(table, "BIN_", "__COUNT"), std::vector<double>{});
       });
   // z3 1, 10, 20 weighing 1e-20, 1e308 and 1e308: counts 1e-20, 1e308, 0 and 1e308.
-  expect_step("histogram z3 / weight=w3 binwidth=5 scale=count;", {}, [](const json& table) {
+  expect_cell_tables("histogram z3 / weight=w3 binwidth=5 scale=count;", {}, [](const json& table) {
     EXPECT_EQ(column(table, "BIN_", "__X"), (std::vector<double>{3.5, 8.5, 13.5, 18.5}));
     EXPECT_EQ(column(table, "BIN_", "__Y"), (std::vector<double>{1e-20, 1e308, 0, 1e308}));
   });
   // The box of z: N = 2e200 + 1, the mean 20 (to the double), the smallest value 1, and the STD
   // the 1 gives: sqrt((N / (N - 1)) 19^2 / 2e400) = 1.3435028842544403e-199.
-  expect_step("vbox z / freq=f2 weight=w2 displaystats=(n mean std datamin);", {}, [](const json& table) {
-    const std::vector<double> shown = column(table, "BOX_", "_DV");
-    ASSERT_EQ(shown.size(), 4u);
-    EXPECT_EQ(shown[0], 2e200);
-    EXPECT_EQ(shown[1], 20);
-    EXPECT_NEAR(shown[2], 1.3435028842544403e-199, 1e-12 * 1.3435028842544403e-199);
-    EXPECT_EQ(shown[3], 1);
-  });
+  expect_cell_tables("vbox z / freq=f2 weight=w2 displaystats=(n mean std datamin);", {},
+                     [](const json& table) {
+                       const std::vector<double> shown = column(table, "BOX_", "_DV");
+                       ASSERT_EQ(shown.size(), 4u);
+                       EXPECT_EQ(shown[0], 2e200);
+                       EXPECT_EQ(shown[1], 20);
+                       EXPECT_NEAR(shown[2], 1.3435028842544403e-199, 1e-12 * 1.3435028842544403e-199);
+                       EXPECT_EQ(shown[3], 1);
+                     });
   // Cells of z3 against x, (1, 10), (10, 10) and (20, 20): the first counts its own 1e-20, and
   // the mean of its response y is its own 1; the others' are 2 and 4.
-  expect_step("heatmap x=z3 y=x / weight=w3 discretex discretey;", {}, [](const json& table) {
+  expect_cell_tables("heatmap x=z3 y=x / weight=w3 discretex discretey;", {}, [](const json& table) {
     EXPECT_EQ(column(table, "BIN2D_", "_CR"), (std::vector<double>{1e-20, 1e308, 1e308}));
   });
-  expect_step("heatmap x=z3 y=x / weight=w3 colorresponse=y colorstat=mean discretex discretey;", {},
-              [](const json& table) {
-                EXPECT_EQ(column(table, "BIN2D_", "_CR"), (std::vector<double>{1, 2, 4}));
-              });
+  expect_cell_tables("heatmap x=z3 y=x / weight=w3 colorresponse=y colorstat=mean discretex discretey;", {},
+                     [](const json& table) {
+                       EXPECT_EQ(column(table, "BIN2D_", "_CR"), (std::vector<double>{1, 2, 4}));
+                     });
   // Loess of y on z3 with span 0.5: each local fit takes the 2 nearest rows, the farther at the
   // reach weighing nothing. From z3 = 1 to 5.5 those are 1 and 10: the 1 alone weighs, its
   // local mean 1; from 5.5 to 10.5, 10 and 1: the 10 alone, 2. The curve's points are
   // 1 + 19 k / 200: 1 at k = 0 and 40 (4.8), 2 at k = 60 (6.7).
-  expect_step("loess x=z3 y=y / weight=w3 smooth=0.5;", {}, [](const json& table) {
+  expect_cell_tables("loess x=z3 y=y / weight=w3 smooth=0.5;", {}, [](const json& table) {
     const std::vector<double> y = column(table, "LOESS_", "__Y");
     ASSERT_EQ(y.size(), 201u);
     EXPECT_NEAR(y[0], 1, 1e-12);

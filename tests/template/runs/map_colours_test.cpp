@@ -22,6 +22,12 @@ const MapStep kRangeSteps[] = {
      "ScatterPlot X=x Y=y / subpixel=off primary=true LegendLabel=\"y\" colorResponse=Heat_Y"},
 };
 
+// Series grouped by g, whose colours the DATTRMAP data set m gives under the ID Kind.
+const char* const kKindSeries[] = {
+    "proc vuchart data=d dattrmap=m; series x=x y=y / group=g attrid=Kind; run;",
+    "proc vumatrix data=d dattrmap=m; panelby p; series x=x y=y / group=g attrid=Kind; run;",
+};
+
 struct RangeColourCase {
   const char* what;
   const char* csv;      // the RATTRMAP data set
@@ -72,11 +78,7 @@ TEST_F(MapColoursTest, RangeMapsKeepEveryColour) {
 // 0.7961 + 0.2039) = 0.3965 (101, 65), blue 1 - (0.0706 x 0.7961 + 0.2039) = 0.7399 (189, BD).
 TEST_F(MapColoursTest, DiscreteMapsTakeCodesReadAsNumbers) {
   write_data_set("m", "ID,VALUE,MARKERCOLOR\nKind,a,00000000\nKind,b,00801234\n");
-  const char* programs[] = {
-      "proc vuchart data=d dattrmap=m; series x=x y=y / group=g attrid=Kind; run;",
-      "proc vumatrix data=d dattrmap=m; panelby p; series x=x y=y / group=g attrid=Kind; run;",
-  };
-  for (const char* program : programs) {
+  for (const char* program : kKindSeries) {
     const std::string text = template_told(program, {});
     EXPECT_NE(text.find("DiscreteAttrMap name=\"__ATTRMAP__KIND\" /;"
                         "Value \"a\" / markerattrs=( color=CXFFFFFF);"
@@ -161,11 +163,7 @@ TEST_F(MapColoursTest, DiscreteMapsWriteCodesOfEightDigitsAsColourCodes) {
   write_data_set("m",
                  "ID,VALUE,MARKERCOLOR,LINECOLOR\nKind,a,00000000,very-light-blue\nKind,b,80FF0000,red\n",
                  R"({"variables": {"MARKERCOLOR": {"type": "character"}}})");
-  const char* programs[] = {
-      "proc vuchart data=d dattrmap=m; series x=x y=y / group=g attrid=Kind; run;",
-      "proc vumatrix data=d dattrmap=m; panelby p; series x=x y=y / group=g attrid=Kind; run;",
-  };
-  for (const char* program : programs) {
+  for (const char* program : kKindSeries) {
     const std::string text = template_told(program, {});
     EXPECT_NE(text.find("DiscreteAttrMap name=\"__ATTRMAP__KIND\" /;"
                         "Value \"a\" / markerattrs=( color=CXFFFFFF) lineattrs=( color=CXA8A8FF);"

@@ -16,7 +16,7 @@ ProgramTest::ProgramTest() : vutest::LibraryTest("vuruns"), out_dir(dir / "out")
   emu::install_all_services(host);
 }
 
-std::vector<StepResult> ProgramTest::run(const std::string& program) {
+std::vector<StepResult> ProgramTest::run_program(const std::string& program) {
   host.messages().clear();
   std::filesystem::remove_all(out_dir);
   std::filesystem::create_directories(out_dir);
@@ -39,7 +39,7 @@ std::vector<StepResult> ProgramTest::run(const std::string& program) {
 }
 
 StepResult ProgramTest::run_step(const std::string& program) {
-  std::vector<StepResult> results = run(program);
+  std::vector<StepResult> results = run_program(program);
   EXPECT_EQ(results.size(), 1u) << program;
   return results.empty() ? StepResult{} : results.front();
 }

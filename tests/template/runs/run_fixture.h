@@ -38,7 +38,7 @@ class ProgramTest : public vutest::LibraryTest {
   ProgramTest();
 
   // Every step of the program.
-  std::vector<StepResult> run(const std::string& program);
+  std::vector<StepResult> run_program(const std::string& program);
   // The one step of the program.
   StepResult run_step(const std::string& program);
   // The template of a one-step program that ends 0 with these module messages, leaves

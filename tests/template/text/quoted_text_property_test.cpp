@@ -7,11 +7,11 @@
 #include <string>
 
 #include "compiler/template_tokenizer.h"
-#include "fixture.h"
 #include "template/components/symbols.h"
 #include "template/text/rich_text.h"
 #include "template/text/template_out.h"
 #include "template/text/titles.h"
+#include "tests/template/text/fixture.h"
 
 namespace {
 

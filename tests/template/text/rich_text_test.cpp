@@ -1,8 +1,8 @@
 #include <string>
 
-#include "fixture.h"
 #include "template/text/rich_text.h"
 #include "template/text/template_out.h"
+#include "tests/template/text/fixture.h"
 
 #include "tests/support/message_id.h"
 

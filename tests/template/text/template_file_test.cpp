@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "fixture.h"
 #include "template/text/template_file.h"
+#include "tests/template/text/fixture.h"
 
 #include "tests/support/message_id.h"
 

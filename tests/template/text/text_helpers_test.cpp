@@ -1,12 +1,12 @@
 #include <string>
 
-#include "fixture.h"
 #include "template/template_status.h"
 #include "template/text/color_text.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 #include "template/text/text_escape.h"
 #include "template/text/unique_name.h"
+#include "tests/template/text/fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -2,11 +2,11 @@
 #include <deque>
 #include <string>
 
-#include "fixture.h"
 #include "template/template_status.h"
 #include "template/text/template_out.h"
 #include "template/text/text_escape.h"
 #include "template/text/titles.h"
+#include "tests/template/text/fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -1,7 +1,7 @@
 // The annotation driver over data sets written by the test: which rows become statements,
 // the runs of POLYCONT and TEXTCONT rows, the rows it skips, and its failures.
 #include "emulator/graphics/graphics.h"
-#include "fixture.h"
+#include "tests/template/components/annotation/fixture.h"
 
 #include "tests/support/message_id.h"
 

@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "compiler/template_compiler.h"
-#include "fixture.h"
 #include "tests/support/file_text.h"
+#include "tests/template/components/annotation/fixture.h"
 
 namespace annotation_test {
 namespace {

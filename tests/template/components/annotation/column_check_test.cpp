@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "fixture.h"
+#include "tests/template/components/annotation/fixture.h"
 
 #include "tests/support/message_id.h"
 

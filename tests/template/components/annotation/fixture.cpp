@@ -1,4 +1,4 @@
-#include "fixture.h"
+#include "tests/template/components/annotation/fixture.h"
 
 #include <unistd.h>
 

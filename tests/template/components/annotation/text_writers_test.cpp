@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "fixture.h"
 #include "host/services.h"
 #include "template/components/annotation_writers.h"
 #include "template/text/template_out.h"
+#include "tests/template/components/annotation/fixture.h"
 
 #include "tests/support/message_id.h"
 
