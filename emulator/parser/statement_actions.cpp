@@ -386,6 +386,7 @@ std::int16_t StatementParser::Impl::arg(const std::vector<std::int16_t>& args, s
   return i < args.size() ? args[i] : 0;
 }
 
+// Runs action `a` of the table: its opcode, with its arguments, on the statement records.
 void StatementParser::Impl::execute(std::uint32_t a) {
   auto op = opcodes.at(a - 1L);
   if (!op) throw TableFault{"action " + std::to_string(a) + " is outside the action table"};
@@ -397,36 +398,9 @@ void StatementParser::Impl::execute(std::uint32_t a) {
   }
   switch (*op) {
     case OpBeginProc: in_proc = true; return;
-    case OpBeginBy:
-      in_by = true;
-      by_slots.assign(1, OptionSlot{});
-      by_scratch = StatementNode{};
-      by_scratch.options = by_slots.data();
-      by_list.clear();
-      by_items = 0;
-      notsorted = false;
-      return;
-    case OpOpenStatement: {
-      std::uint16_t last_slot = static_cast<std::uint16_t>(arg(args, 0));
-      blocks.emplace_back(static_cast<std::size_t>(last_slot) + 1, OptionSlot{});
-      nodes.push_back(StatementNode{});
-      current = &nodes.back();
-      current->options = blocks.back().data();
-      current_slots = blocks.back().size();
-      control->current_statement = current;
-      keyword_pending = true;
-      return;
-    }
-    case OpCloseStatement:
-      if (!current) return;
-      if (in_proc) {
-        control->procedure_statement = current;
-      } else if (last) {
-        last->next = current;
-      }
-      last = current;
-      in_proc = false;
-      return;
+    case OpBeginBy: begin_by(); return;
+    case OpOpenStatement: open_statement(arg(args, 0)); return;
+    case OpCloseStatement: close_statement(); return;
     case OpSetFlag: {
       StatementNode* target = in_by ? control->procedure_statement : current;
       if (target) statement_set_flag(target->flags.bytes, static_cast<std::uint16_t>(arg(args, 0)));
@@ -437,20 +411,7 @@ void StatementParser::Impl::execute(std::uint32_t a) {
       pending.push_back(
           {*op == OpSetValue ? Pending::SetValue : Pending::AppendValue, arg(args, 0), arg(args, 1)});
       return;
-    case OpSetVariables: {
-      OptionSlot* s = slot(arg(args, 0));
-      if (!s) return;
-      *s = OptionSlot{};  // given again: the last one counts
-      collection = {true, arg(args, 0), arg(args, 1), nullptr, nullptr};
-      if (collection.k == 4) {
-        numbers.emplace_back();
-        collection.values = &numbers.back();
-      } else {
-        variable_numbers.emplace_back();
-        collection.numbers = &variable_numbers.back();
-      }
-      return;
-    }
+    case OpSetVariables: set_variables(arg(args, 0), arg(args, 1)); return;
     case OpBeginVariable:
       variable_active = true;
       variable_words.clear();
@@ -460,60 +421,9 @@ void StatementParser::Impl::execute(std::uint32_t a) {
       data_set_name_pending = true;
       data_set_name.clear();
       return;
-    case OpSetDataSet: {
-      OptionSlot* s = slot(arg(args, 0));
-      if (!s) return;
-      std::vector<std::int16_t> parameters(args.begin() + (args.empty() ? 0 : 1), args.end());
-      std::string why;
-      void* handle = host.open_data_set(data_set_name, scanner->data_set_options(), parameters, &why);
-      if (!handle) {
-        error_at = data_set_token;
-        semantic(why.empty() ? "data set " + data_set_name + " cannot be opened" : why);
-        unopened_slots.push_back(arg(args, 0));
-        return;
-      }
-      s->kind = SlotDataSet;
-      slot_set_value_pointer(*s, handle);
-      s->pointer_word = nullptr;
-      input_variables.reset();
-      return;
-    }
-    case OpDefaultDataSet: {
-      OptionSlot* s = slot(arg(args, 0));
-      if (!s) return;
-      input_unopened =
-          std::find(unopened_slots.begin(), unopened_slots.end(), arg(args, 0)) != unopened_slots.end();
-      if (s->kind == SlotAbsent && !input_unopened) {
-        std::vector<std::int16_t> parameters(args.begin() + (args.empty() ? 0 : 1), args.end());
-        if (void* handle = host.default_data_set(parameters)) {
-          s->kind = SlotDataSet;
-          slot_set_value_pointer(*s, handle);
-        }
-      }
-      input = s->kind == SlotAbsent ? nullptr : slot_value_pointer(*s);
-      // No input at all (no DATA= and no default): the host says so once; the step's
-      // variables are not reported one by one on top of it.
-      if (input == nullptr) input_unopened = true;
-      input_variables.reset();
-      return;
-    }
-    case OpValueListItem:
-      switch (arg(args, 0)) {
-        case 1:
-          value_item = {};
-          pending.push_back({Pending::ValueStart});
-          return;
-        case 2: pending.push_back({Pending::ValueEnd}); return;
-        case 3: pending.push_back({Pending::ValueStep}); return;
-        case 4: finish_value_item(); return;
-        case 5:
-          if (arg(args, 1) == 99)
-            value_item.alternate = true;
-          else
-            pending.push_back({Pending::Interval});
-          return;
-      }
-      return;
+    case OpSetDataSet: set_data_set(args); return;
+    case OpDefaultDataSet: default_data_set(args); return;
+    case OpValueListItem: value_list_item(arg(args, 0), arg(args, 1)); return;
     case OpCheckRange: {
       Pending range{Pending::Range};
       range.low = arg(args, 0);
@@ -525,29 +435,7 @@ void StatementParser::Impl::execute(std::uint32_t a) {
     case OpAppendEnum:
       if (OptionSlot* s = slot(arg(args, 0))) append_number(*s, arg(args, 1));
       return;
-    case OpByItem:
-      switch (arg(args, 0)) {
-        case 1:
-          by_descending = false;
-          ++by_items;
-          return;
-        case 2: by_descending = true; return;
-        case 3: notsorted = true; return;
-        case 0:
-          collection = {};
-          // The common construct lets the list be empty; a BY statement without a variable
-          // would still mark the step as a BY run.
-          if (by_items == 0) {
-            const Token& t = token();
-            report(Diagnostic::Kind::Syntax, t,
-                   "syntax error at " +
-                       (t.code == n ? std::string("the end of the text") : "\"" + t.raw + "\"") +
-                       ": a BY statement names at least one variable");
-            statement_failed = true;
-          }
-          return;
-      }
-      return;
+    case OpByItem: by_item(arg(args, 0)); return;
     case OpScannerMode:
       scanner->set_mode(arg(args, 0));
       if (arg(args, 0) == 24) {
@@ -565,19 +453,7 @@ void StatementParser::Impl::execute(std::uint32_t a) {
     case OpDataSetOptions: return;
     case OpModuleCallback41:
     case OpModuleCallback42:
-    case OpModuleCallback43: {
-      std::vector<std::int16_t> record{static_cast<std::int16_t>(*op),
-                                       static_cast<std::int16_t>(args.size())};
-      record.insert(record.end(), args.begin(), args.end());
-      const Token& t = token();
-      TokenRecord token_record{};
-      token_record.terminal = static_cast<std::int16_t>(t.code);
-      token_record.length = static_cast<std::uint16_t>(std::min<std::size_t>(t.raw.size(), 0xFFFF));
-      token_record.text = t.raw.c_str();
-      control->current_statement = in_by ? nullptr : current;
-      host.option_value(*control, token_record, record.data());
-      return;
-    }
+    case OpModuleCallback43: module_callback(*op, args); return;
     case 11:
     case 13:
     case 16:
@@ -588,6 +464,151 @@ void StatementParser::Impl::execute(std::uint32_t a) {
     case 34: return;  // common-block opcodes that no statement construct reaches
     default: throw TableFault{"action " + std::to_string(a) + " has unknown opcode " + std::to_string(*op)};
   }
+}
+
+// The BY statement's options go to a scratch block of their own; its flags to the procedure's.
+void StatementParser::Impl::begin_by() {
+  in_by = true;
+  by_slots.assign(1, OptionSlot{});
+  by_scratch = StatementNode{};
+  by_scratch.options = by_slots.data();
+  by_list.clear();
+  by_items = 0;
+  notsorted = false;
+}
+
+// A new statement record with slots 0 to `last_slot`; its keyword comes with the next match.
+void StatementParser::Impl::open_statement(std::int16_t last_slot) {
+  blocks.emplace_back(static_cast<std::size_t>(static_cast<std::uint16_t>(last_slot)) + 1, OptionSlot{});
+  nodes.push_back(StatementNode{});
+  current = &nodes.back();
+  current->options = blocks.back().data();
+  current_slots = blocks.back().size();
+  control->current_statement = current;
+  keyword_pending = true;
+}
+
+// The procedure's own statement heads the list; every other is linked after the last.
+void StatementParser::Impl::close_statement() {
+  if (!current) return;
+  if (in_proc) {
+    control->procedure_statement = current;
+  } else if (last) {
+    last->next = current;
+  }
+  last = current;
+  in_proc = false;
+}
+
+// A variable list (or, of kind 4, a value list) starts filling slot `slot_number` afresh.
+void StatementParser::Impl::set_variables(std::int16_t slot_number, std::int16_t k) {
+  OptionSlot* s = slot(slot_number);
+  if (!s) return;
+  *s = OptionSlot{};  // given again: the last one counts
+  collection = {true, slot_number, k, nullptr, nullptr};
+  if (collection.k == 4) {
+    numbers.emplace_back();
+    collection.values = &numbers.back();
+  } else {
+    variable_numbers.emplace_back();
+    collection.numbers = &variable_numbers.back();
+  }
+}
+
+// Opens the data set just named into the slot of the first argument, with the rest as its
+// parameters; one that cannot be opened is said once and its slot remembered.
+void StatementParser::Impl::set_data_set(const std::vector<std::int16_t>& args) {
+  OptionSlot* s = slot(arg(args, 0));
+  if (!s) return;
+  std::vector<std::int16_t> parameters(args.begin() + (args.empty() ? 0 : 1), args.end());
+  std::string why;
+  void* handle = host.open_data_set(data_set_name, scanner->data_set_options(), parameters, &why);
+  if (!handle) {
+    error_at = data_set_token;
+    semantic(why.empty() ? "data set " + data_set_name + " cannot be opened" : why);
+    unopened_slots.push_back(arg(args, 0));
+    return;
+  }
+  s->kind = SlotDataSet;
+  slot_set_value_pointer(*s, handle);
+  s->pointer_word = nullptr;
+  input_variables.reset();
+}
+
+// The step's input: the data set given, or else the host's default one.
+void StatementParser::Impl::default_data_set(const std::vector<std::int16_t>& args) {
+  OptionSlot* s = slot(arg(args, 0));
+  if (!s) return;
+  input_unopened =
+      std::find(unopened_slots.begin(), unopened_slots.end(), arg(args, 0)) != unopened_slots.end();
+  if (s->kind == SlotAbsent && !input_unopened) {
+    std::vector<std::int16_t> parameters(args.begin() + (args.empty() ? 0 : 1), args.end());
+    if (void* handle = host.default_data_set(parameters)) {
+      s->kind = SlotDataSet;
+      slot_set_value_pointer(*s, handle);
+    }
+  }
+  input = s->kind == SlotAbsent ? nullptr : slot_value_pointer(*s);
+  // No input at all (no DATA= and no default): the host says so once; the step's
+  // variables are not reported one by one on top of it.
+  if (input == nullptr) input_unopened = true;
+  input_variables.reset();
+}
+
+// One part of a value-list item: its start, end or step to come, its end, or its interval.
+void StatementParser::Impl::value_list_item(std::int16_t part, std::int16_t detail) {
+  switch (part) {
+    case 1:
+      value_item = {};
+      pending.push_back({Pending::ValueStart});
+      return;
+    case 2: pending.push_back({Pending::ValueEnd}); return;
+    case 3: pending.push_back({Pending::ValueStep}); return;
+    case 4: finish_value_item(); return;
+    case 5:
+      if (detail == 99)
+        value_item.alternate = true;
+      else
+        pending.push_back({Pending::Interval});
+      return;
+  }
+}
+
+// One part of the BY statement: a variable to come, DESCENDING, NOTSORTED, or its end.
+void StatementParser::Impl::by_item(std::int16_t part) {
+  switch (part) {
+    case 1:
+      by_descending = false;
+      ++by_items;
+      return;
+    case 2: by_descending = true; return;
+    case 3: notsorted = true; return;
+    case 0:
+      collection = {};
+      // The common construct lets the list be empty; a BY statement without a variable
+      // would still mark the step as a BY run.
+      if (by_items == 0) {
+        const Token& t = token();
+        report(Diagnostic::Kind::Syntax, t,
+               "syntax error at " + (t.code == n ? std::string("the end of the text") : "\"" + t.raw + "\"") +
+                   ": a BY statement names at least one variable");
+        statement_failed = true;
+      }
+      return;
+  }
+}
+
+// Hands the module its action record (opcode, count, arguments) with the token at hand.
+void StatementParser::Impl::module_callback(std::uint16_t op, const std::vector<std::int16_t>& args) {
+  std::vector<std::int16_t> record{static_cast<std::int16_t>(op), static_cast<std::int16_t>(args.size())};
+  record.insert(record.end(), args.begin(), args.end());
+  const Token& t = token();
+  TokenRecord token_record{};
+  token_record.terminal = static_cast<std::int16_t>(t.code);
+  token_record.length = static_cast<std::uint16_t>(std::min<std::size_t>(t.raw.size(), 0xFFFF));
+  token_record.text = t.raw.c_str();
+  control->current_statement = in_by ? nullptr : current;
+  host.option_value(*control, token_record, record.data());
 }
 
 }  // namespace vu::parser

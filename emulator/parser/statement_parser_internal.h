@@ -168,6 +168,16 @@ struct StatementParser::Impl {
   std::vector<std::int16_t> action_arguments(std::uint32_t a);
   static std::int16_t arg(const std::vector<std::int16_t>& args, std::size_t i);
   void execute(std::uint32_t a);
+  // The actions of more than a few steps, each named for what it does.
+  void begin_by();
+  void open_statement(std::int16_t last_slot);
+  void close_statement();
+  void set_variables(std::int16_t slot_number, std::int16_t k);
+  void set_data_set(const std::vector<std::int16_t>& args);
+  void default_data_set(const std::vector<std::int16_t>& args);
+  void value_list_item(std::int16_t part, std::int16_t detail);
+  void by_item(std::int16_t part);
+  void module_callback(std::uint16_t op, const std::vector<std::int16_t>& args);
 
   // ------------------------------------------------------------ driver
 

@@ -123,16 +123,18 @@ int32_t result_row(SummaryObject& self, Call& call, bool first) {
   });
 }
 
-}  // namespace
+using Self = SummaryObject;
 
-void define_summary_class(ObjectSystem& system) {
-  using Self = SummaryObject;
-  auto guarded = [](const char* name, std::function<int32_t(Self&, Call&)> body) {
-    return [name, body = std::move(body)](Self& self, Call& call) {
-      return self.guarded(name, [&] { return body(self, call); });
-    };
+// A method whose engine complaints become a message and a negative status, naming `name`.
+auto guarded(const char* name, std::function<int32_t(Self&, Call&)> body) {
+  return [name, body = std::move(body)](Self& self, Call& call) {
+    return self.guarded(name, [&] { return body(self, call); });
   };
-  system.define<Self>("stat", "summary")
+}
+
+// The run's input data set, and its FREQ= and WEIGHT= variables.
+void define_inputs(ClassBuilder<Self>& summary) {
+  summary
       .setter(key::summary_input,
               [](Self& self, const ObjArg& in) {
                 self.input = static_cast<DataSetHandle*>(pointer_of(&in));
@@ -156,7 +158,13 @@ void define_summary_class(ObjectSystem& system) {
                   return 0;
                 });
               })
-      .setter(key::summary_option, [](Self&, const ObjArg&) { return 0; })
+      .setter(key::summary_option, [](Self&, const ObjArg&) { return 0; });
+}
+
+// The end of the definitions (prepare), and the analyses and medians a run computes with
+// their variables and alpha.
+void define_analyses(ClassBuilder<Self>& summary) {
+  summary
       .method(method::summary_prepare, guarded("summary_prepare",
                                                [](Self& s, Call&) {
                                                  s.engine.prepare();
@@ -183,14 +191,16 @@ void define_summary_class(ObjectSystem& system) {
       .method(method::summary_new_median,
               guarded("summary_new_median",
                       [](Self& s, Call& c) { return deliver_handle(c, 0, s.engine.new_median()); }))
-      .method(method::summary_set_median,
-              guarded("summary_set_median",
-                      [](Self& s, Call& c) {
-                        return deliver_handle(
-                            c, 2,
-                            s.engine.set_median(positional_integer(c, 0),
-                                                static_cast<int>(positional_integer(c, 1))));
-                      }))
+      .method(method::summary_set_median, guarded("summary_set_median", [](Self& s, Call& c) {
+                return deliver_handle(c, 2,
+                                      s.engine.set_median(positional_integer(c, 0),
+                                                          static_cast<int>(positional_integer(c, 1))));
+              }));
+}
+
+// The tables: their classes, carried variables, analyses, options and statistics.
+void define_tables(ClassBuilder<Self>& summary) {
+  summary
       .method(method::summary_new_table,
               guarded("summary_new_table",
                       [](Self& s, Call& c) { return deliver_handle(c, 0, s.engine.new_table()); }))
@@ -272,16 +282,17 @@ void define_summary_class(ObjectSystem& system) {
                                                           static_cast<std::size_t>(positional_integer(c, 1)));
                                                       return 0;
                                                     }))
-      .method(method::summary_set_carry_var,
-              guarded("summary_set_carry_var",
-                      [](Self& s, Call& c) {
-                        s.engine.set_carry_var(static_cast<int>(positional_integer(c, 0)),
-                                               positional_integer(c, 1),
-                                               static_cast<int>(positional_integer(c, 2)),
-                                               static_cast<std::size_t>(positional_integer(c, 3)));
-                        return 0;
-                      }))
-      .method(method::run, run, "run summary")
+      .method(method::summary_set_carry_var, guarded("summary_set_carry_var", [](Self& s, Call& c) {
+                s.engine.set_carry_var(static_cast<int>(positional_integer(c, 0)), positional_integer(c, 1),
+                                       static_cast<int>(positional_integer(c, 2)),
+                                       static_cast<std::size_t>(positional_integer(c, 3)));
+                return 0;
+              }));
+}
+
+// The run, and its result rows read table by table.
+void define_results(ClassBuilder<Self>& summary) {
+  summary.method(method::run, run, "run summary")
       .method(method::summary_open_results, guarded("summary_open_results",
                                                     [](Self& s, Call& c) {
                                                       s.engine.open_results(positional_integer(c, 0));
@@ -306,6 +317,16 @@ void define_summary_class(ObjectSystem& system) {
                 s.engine.close_results();
                 return 0;
               }));
+}
+
+}  // namespace
+
+void define_summary_class(ObjectSystem& system) {
+  ClassBuilder<SummaryObject> summary = system.define<SummaryObject>("stat", "summary");
+  define_inputs(summary);
+  define_analyses(summary);
+  define_tables(summary);
+  define_results(summary);
 }
 
 }  // namespace emu::render

@@ -331,6 +331,260 @@ std::string value_bytes(const RowSource& rows, std::size_t row, int variable) {
   return bytes;
 }
 
+// One table's run over the rows, in the order of its phases: the numbers its analyses need
+// checked, the passes that gather its cells, the order of its levels and cells, and its
+// result rows.
+class TableRun {
+ public:
+  using ClassSpec = SummaryEngine::ClassSpec;
+  using AnalysisSpec = SummaryEngine::AnalysisSpec;
+  using CarrySpec = SummaryEngine::CarrySpec;
+  using StatRequest = SummaryEngine::StatRequest;
+  using ResultRow = SummaryEngine::ResultRow;
+  using TableSpec = SummaryEngine::TableSpec;
+
+  // What the run reads of the engine.
+  struct Engine {
+    const std::vector<ClassSpec>& classes;
+    const std::vector<AnalysisSpec>& analyses;
+    const std::vector<CarrySpec>& carried;
+    int frequency_variable;
+    int weight_variable;
+    std::size_t threads;
+  };
+
+  TableRun(const RowSource& rows, const TableSpec& table, const Engine& engine)
+      : rows_(rows),
+        table_(table),
+        engine_(engine),
+        request_(request_of(table, engine)),
+        reader_(rows, request_),
+        cells_of_table_(table.classes.size()) {}
+
+  // Appends the table's result rows to `out`, and to `notes` each statistic beyond range.
+  void run(std::vector<ResultRow>& out, std::vector<BeyondRange>& notes) {
+    check_analysis_variables();
+    first_pass();
+    rescue_pass();
+    squares_pass();
+    std::vector<Block>().swap(blocks_);
+    rank_levels();
+    for (std::size_t index : cell_order()) out.push_back(result_row(cells_of_table_.cells[index], notes));
+  }
+
+ private:
+  void check_analysis_variables() const {
+    for (std::size_t a : table_.analyses) {
+      for (int variable : engine_.analyses[a].variables) {
+        if (variable != 0 && rows_.type(variable) != VarType::Numeric) {
+          throw StatsError("summary run: analysis variable " + std::to_string(variable) + " is not numeric");
+        }
+      }
+    }
+  }
+
+  // The table's classes, and its analysis variables one after the other.
+  static TableRequest request_of(const TableSpec& table, const Engine& engine) {
+    TableRequest request;
+    request.frequency_variable = engine.frequency_variable;
+    request.weight_variable = engine.weight_variable;
+    for (const std::size_t c : table.classes) request.classes.push_back(&engine.classes[c]);
+    for (const std::size_t a : table.analyses) {
+      const AnalysisSpec& analysis = engine.analyses[a];
+      std::vector<std::size_t>& slots = request.slot_of.emplace_back();
+      for (const int variable : analysis.variables) {
+        slots.push_back(request.slots.size());
+        request.slots.push_back({variable, analysis.is_median});
+      }
+      for (const StatRequest& stat : analysis.requests)
+        request.squares = request.squares || needs_squares(stat.code);
+    }
+    return request;
+  }
+
+  // The levels, cells, frequencies and sums, block by block.
+  void first_pass() {
+    blocks_.resize((rows_.row_count() + kBlockRows - 1) / kBlockRows);
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      blocks_[b].begin = b * kBlockRows;
+      blocks_[b].end = std::min(rows_.row_count(), blocks_[b].begin + kBlockRows);
+    }
+    in_waves(
+        blocks_, engine_.threads, [&](std::size_t b) { gather(reader_, request_, blocks_[b], true); },
+        [&](std::size_t b) { add_block(blocks_[b], cells_of_table_); });
+  }
+
+  // Adds each block's values of a later pass (`add` takes a row's value) to the table's
+  // (`take` adds a block's accumulator to the table's).
+  template <typename Add, typename Take>
+  void later_pass(const Add& add, const Take& take) {
+    const std::size_t slot_count = request_.slots.size();
+    std::vector<std::vector<Accumulator>> values(blocks_.size());
+    in_waves(
+        blocks_, engine_.threads,
+        [&](std::size_t b) {
+          if (!blocks_[b].row_cells) gather(reader_, request_, blocks_[b], false);
+          values[b] = pass_over(reader_, request_, blocks_[b], cells_of_table_, add);
+        },
+        [&](std::size_t b) {
+          for (std::size_t k = 0; k < blocks_[b].table_cell.size(); ++k) {
+            Cell& cell = cells_of_table_.cells[blocks_[b].table_cell[k]];
+            for (std::size_t s = 0; s < slot_count; ++s) take(cell.values[s], values[b][k * slot_count + s]);
+          }
+          values[b] = {};
+        });
+  }
+
+  // Sums that left the double range are taken again on scaled values, although the mean
+  // and the other statistics may well fit: a pass of their own, needed only then.
+  void rescue_pass() {
+    bool rescue = false;
+    for (Cell& cell : cells_of_table_.cells)
+      for (Accumulator& values : cell.values)
+        rescue = values.choose_scales(engine_.weight_variable != 0) || rescue;
+    if (!rescue) return;
+    later_pass(
+        [](const Accumulator& whole, Accumulator& part, const TableRequest::Slot&, double f, double w,
+           double x) {
+          if (whole.rescaled) part.add_scaled(f, w, x);
+        },
+        [](Accumulator& whole, const Accumulator& part) {
+          if (whole.rescaled) whole.add_scaled_block(part);
+        });
+  }
+
+  // The squares about each mean; taken about the mean rather than summed as they come, they
+  // keep the variance of data with a large offset.
+  void squares_pass() {
+    if (!request_.squares) return;
+    for (Cell& cell : cells_of_table_.cells)
+      for (Accumulator& values : cell.values)
+        if (values.sumw.value() > 0) values.start_squares();
+    later_pass(
+        [](const Accumulator& whole, Accumulator& part, const TableRequest::Slot& slot, double f, double w,
+           double x) {
+          if (!slot.median && whole.sumw.value() > 0) part.add_square(f, w, x);
+        },
+        [](Accumulator& whole, const Accumulator& part) { whole.add_squares_block(part); });
+  }
+
+  const ClassSpec& class_spec(std::size_t c) const { return engine_.classes[table_.classes[c]]; }
+
+  // Rank the levels of each class by its order code.
+  void rank_levels() {
+    const std::size_t class_count = table_.classes.size();
+    levels_.resize(class_count);
+    for (std::size_t c = 0; c < class_count; ++c) levels_[c] = std::move(cells_of_table_.classes[c].levels);
+    rank_.resize(class_count);
+    for (std::size_t c = 0; c < class_count; ++c) {
+      const ClassSpec& carry_spec = class_spec(c);
+      const std::vector<Level>& lv = levels_[c];
+      auto internal_less = [&](std::size_t a, std::size_t b) {
+        if (rows_.type(carry_spec.variable) == VarType::Numeric) {
+          const bool ma = rows_.is_missing(lv[a].first_row, carry_spec.variable);
+          const bool mb = rows_.is_missing(lv[b].first_row, carry_spec.variable);
+          if (ma != mb) return ma;  // missing values sort first
+          if (!ma) {
+            const double va = rows_.number(lv[a].first_row, carry_spec.variable);
+            const double vb = rows_.number(lv[b].first_row, carry_spec.variable);
+            if (va != vb) return va < vb;
+          }
+        } else {
+          const int order = compare_padded(rows_.text(lv[a].first_row, carry_spec.variable),
+                                           rows_.text(lv[b].first_row, carry_spec.variable));
+          if (order != 0) return order < 0;
+        }
+        return lv[a].formatted < lv[b].formatted;
+      };
+      std::vector<std::size_t> order(lv.size());
+      std::iota(order.begin(), order.end(), std::size_t{0});
+      if (carry_spec.order == ClassOrder::Formatted) {
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+          const int cmp = compare_padded(lv[a].formatted, lv[b].formatted);
+          return cmp != 0 ? cmp < 0 : internal_less(a, b);
+        });
+      } else if (carry_spec.order == ClassOrder::Unformatted) {
+        std::sort(order.begin(), order.end(), internal_less);
+      }
+      rank_[c].resize(lv.size());
+      for (std::size_t position = 0; position < order.size(); ++position)
+        rank_[c][order[position]] = position;
+    }
+  }
+
+  // The cells in the order of their levels' ranks, class by class.
+  std::vector<std::size_t> cell_order() const {
+    const std::vector<Cell>& cells = cells_of_table_.cells;
+    std::vector<std::size_t> order(cells.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      for (std::size_t c = 0; c < rank_.size(); ++c) {
+        const std::size_t ra = rank_[c][cells[a].levels[c]];
+        const std::size_t rb = rank_[c][cells[b].levels[c]];
+        if (ra != rb) return ra < rb;
+      }
+      return false;
+    });
+    return order;
+  }
+
+  // "C=A, G=x": the class variables and their formatted levels.
+  std::string category_of(const Cell& cell) const {
+    std::string text;
+    for (std::size_t c = 0; c < levels_.size(); ++c) {
+      if (c > 0) text += ", ";
+      text += rows_.variable_name(class_spec(c).variable);
+      text += '=';
+      text += trimmed(levels_[c][cell.levels[c]].formatted);
+    }
+    return levels_.empty() ? std::string("all rows") : text;
+  }
+
+  // A cell's result row: its class values, carried values and statistics.
+  ResultRow result_row(const Cell& cell, std::vector<BeyondRange>& notes) const {
+    ResultRow result;
+    result.frequency = cell.frequency;
+    for (std::size_t c = 0; c < levels_.size(); ++c) {
+      const int variable = class_spec(c).variable;
+      result.class_bytes.push_back(value_bytes(rows_, levels_[c][cell.levels[c]].first_row, variable));
+    }
+    if (table_.carry) {
+      for (const CarrySpec& carry_spec : engine_.carried) {
+        result.carried_bytes.push_back(value_bytes(rows_, cell.first_row, carry_spec.variable));
+      }
+    }
+    for (std::size_t a = 0; a < table_.analyses.size(); ++a) {
+      const AnalysisSpec& analysis = engine_.analyses[table_.analyses[a]];
+      std::vector<double> values;
+      for (const StatRequest& stat : analysis.requests) {
+        const int variable = analysis.variables[stat.variable_index];
+        if (variable == 0) {
+          // Without an analysis variable only the count is defined.
+          values.push_back(stat.code == StatCode::Count ? cell.frequency : missing_value());
+        } else {
+          const StatValue value =
+              statistic(stat.code, cell.values[request_.slot_of[a][stat.variable_index]], analysis.alpha);
+          values.push_back(value.value);
+          if (value.beyond)
+            notes.push_back({stat_word(stat.code), rows_.variable_name(variable), category_of(cell)});
+        }
+      }
+      result.values.push_back(std::move(values));
+    }
+    return result;
+  }
+
+  const RowSource& rows_;
+  const TableSpec& table_;
+  const Engine& engine_;
+  const TableRequest request_;
+  const RowReader reader_;
+  std::vector<Block> blocks_;
+  TableCells cells_of_table_;
+  std::vector<std::vector<Level>> levels_;      // per class, taken from the table's cells
+  std::vector<std::vector<std::size_t>> rank_;  // per class and level, its place in the class's order
+};
+
 }  // namespace
 
 void SummaryEngine::check_variable(const RowSource& rows, int variable, const char* role) const {
@@ -376,186 +630,10 @@ void SummaryEngine::compute_table(const RowSource& rows, TableSpec& table,
                                   std::vector<BeyondRange>& notes) const {
   table.rows.clear();
   table.cursor_valid = false;
-  for (std::size_t a : table.analyses) {
-    for (int variable : analyses_[a].variables) {
-      if (variable != 0 && rows.type(variable) != VarType::Numeric) {
-        throw StatsError("summary run: analysis variable " + std::to_string(variable) + " is not numeric");
-      }
-    }
-  }
-
-  const std::size_t class_count = table.classes.size();
-  TableRequest request;
-  request.frequency_variable = frequency_variable_;
-  request.weight_variable = weight_variable_;
-  for (const std::size_t c : table.classes) request.classes.push_back(&classes_[c]);
-  for (const std::size_t a : table.analyses) {
-    const AnalysisSpec& analysis = analyses_[a];
-    std::vector<std::size_t>& slots = request.slot_of.emplace_back();
-    for (const int variable : analysis.variables) {
-      slots.push_back(request.slots.size());
-      request.slots.push_back({variable, analysis.is_median});
-    }
-    for (const StatRequest& stat : analysis.requests)
-      request.squares = request.squares || needs_squares(stat.code);
-  }
-  const std::size_t slot_count = request.slots.size();
-  const RowReader reader(rows, request);
-  const std::size_t threads = threads_ != 0 ? threads_ : worker_threads();
-
-  std::vector<Block> blocks((rows.row_count() + kBlockRows - 1) / kBlockRows);
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
-    blocks[b].begin = b * kBlockRows;
-    blocks[b].end = std::min(rows.row_count(), blocks[b].begin + kBlockRows);
-  }
-  TableCells cells_of_table(class_count);
-  std::vector<Cell>& cells = cells_of_table.cells;
-  in_waves(
-      blocks, threads, [&](std::size_t b) { gather(reader, request, blocks[b], true); },
-      [&](std::size_t b) { add_block(blocks[b], cells_of_table); });
-
-  // Adds each block's values of a later pass (`add` takes a row's value) to the table's
-  // (`take` adds a block's accumulator to the table's).
-  auto later_pass = [&](const auto& add, const auto& take) {
-    std::vector<std::vector<Accumulator>> values(blocks.size());
-    in_waves(
-        blocks, threads,
-        [&](std::size_t b) {
-          if (!blocks[b].row_cells) gather(reader, request, blocks[b], false);
-          values[b] = pass_over(reader, request, blocks[b], cells_of_table, add);
-        },
-        [&](std::size_t b) {
-          for (std::size_t k = 0; k < blocks[b].table_cell.size(); ++k) {
-            Cell& cell = cells[blocks[b].table_cell[k]];
-            for (std::size_t s = 0; s < slot_count; ++s) take(cell.values[s], values[b][k * slot_count + s]);
-          }
-          values[b] = {};
-        });
-  };
-
-  // Sums that left the double range are taken again on scaled values, although the mean
-  // and the other statistics may well fit: a pass of their own, needed only then.
-  bool rescue = false;
-  for (Cell& cell : cells)
-    for (Accumulator& values : cell.values) rescue = values.choose_scales(weight_variable_ != 0) || rescue;
-  if (rescue) {
-    later_pass(
-        [](const Accumulator& whole, Accumulator& part, const TableRequest::Slot&, double f, double w,
-           double x) {
-          if (whole.rescaled) part.add_scaled(f, w, x);
-        },
-        [](Accumulator& whole, const Accumulator& part) {
-          if (whole.rescaled) whole.add_scaled_block(part);
-        });
-  }
-
-  // The squares about each mean; taken about the mean rather than summed as they come, they
-  // keep the variance of data with a large offset.
-  if (request.squares) {
-    for (Cell& cell : cells)
-      for (Accumulator& values : cell.values)
-        if (values.sumw.value() > 0) values.start_squares();
-    later_pass(
-        [](const Accumulator& whole, Accumulator& part, const TableRequest::Slot& slot, double f, double w,
-           double x) {
-          if (!slot.median && whole.sumw.value() > 0) part.add_square(f, w, x);
-        },
-        [](Accumulator& whole, const Accumulator& part) { whole.add_squares_block(part); });
-  }
-  std::vector<Block>().swap(blocks);
-  std::vector<std::vector<Level>> levels(class_count);
-  for (std::size_t c = 0; c < class_count; ++c) levels[c] = std::move(cells_of_table.classes[c].levels);
-
-  // Rank the levels of each class by its order code.
-  std::vector<std::vector<std::size_t>> rank(class_count);
-  for (std::size_t c = 0; c < class_count; ++c) {
-    const ClassSpec& carry_spec = classes_[table.classes[c]];
-    const std::vector<Level>& lv = levels[c];
-    auto internal_less = [&](std::size_t a, std::size_t b) {
-      if (rows.type(carry_spec.variable) == VarType::Numeric) {
-        const bool ma = rows.is_missing(lv[a].first_row, carry_spec.variable);
-        const bool mb = rows.is_missing(lv[b].first_row, carry_spec.variable);
-        if (ma != mb) return ma;  // missing values sort first
-        if (!ma) {
-          const double va = rows.number(lv[a].first_row, carry_spec.variable);
-          const double vb = rows.number(lv[b].first_row, carry_spec.variable);
-          if (va != vb) return va < vb;
-        }
-      } else {
-        const int order = compare_padded(rows.text(lv[a].first_row, carry_spec.variable),
-                                         rows.text(lv[b].first_row, carry_spec.variable));
-        if (order != 0) return order < 0;
-      }
-      return lv[a].formatted < lv[b].formatted;
-    };
-    std::vector<std::size_t> order(lv.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    if (carry_spec.order == ClassOrder::Formatted) {
-      std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        const int cmp = compare_padded(lv[a].formatted, lv[b].formatted);
-        return cmp != 0 ? cmp < 0 : internal_less(a, b);
-      });
-    } else if (carry_spec.order == ClassOrder::Unformatted) {
-      std::sort(order.begin(), order.end(), internal_less);
-    }
-    rank[c].resize(lv.size());
-    for (std::size_t position = 0; position < order.size(); ++position) rank[c][order[position]] = position;
-  }
-  std::vector<std::size_t> cell_order(cells.size());
-  std::iota(cell_order.begin(), cell_order.end(), std::size_t{0});
-  std::sort(cell_order.begin(), cell_order.end(), [&](std::size_t a, std::size_t b) {
-    for (std::size_t c = 0; c < class_count; ++c) {
-      const std::size_t ra = rank[c][cells[a].levels[c]];
-      const std::size_t rb = rank[c][cells[b].levels[c]];
-      if (ra != rb) return ra < rb;
-    }
-    return false;
-  });
-
-  // "C=A, G=x": the class variables and their formatted levels.
-  auto category_of = [&](const Cell& cell) {
-    std::string text;
-    for (std::size_t c = 0; c < class_count; ++c) {
-      if (c > 0) text += ", ";
-      text += rows.variable_name(classes_[table.classes[c]].variable);
-      text += '=';
-      text += trimmed(levels[c][cell.levels[c]].formatted);
-    }
-    return class_count == 0 ? std::string("all rows") : text;
-  };
-  for (std::size_t index : cell_order) {
-    const Cell& cell = cells[index];
-    ResultRow result;
-    result.frequency = cell.frequency;
-    for (std::size_t c = 0; c < class_count; ++c) {
-      const int variable = classes_[table.classes[c]].variable;
-      result.class_bytes.push_back(value_bytes(rows, levels[c][cell.levels[c]].first_row, variable));
-    }
-    if (table.carry) {
-      for (const CarrySpec& carry_spec : carried_) {
-        result.carried_bytes.push_back(value_bytes(rows, cell.first_row, carry_spec.variable));
-      }
-    }
-    for (std::size_t a = 0; a < table.analyses.size(); ++a) {
-      const AnalysisSpec& analysis = analyses_[table.analyses[a]];
-      std::vector<double> values;
-      for (const StatRequest& stat : analysis.requests) {
-        const int variable = analysis.variables[stat.variable_index];
-        if (variable == 0) {
-          // Without an analysis variable only the count is defined.
-          values.push_back(stat.code == StatCode::Count ? cell.frequency : missing_value());
-        } else {
-          const StatValue value =
-              statistic(stat.code, cell.values[request.slot_of[a][stat.variable_index]], analysis.alpha);
-          values.push_back(value.value);
-          if (value.beyond)
-            notes.push_back({stat_word(stat.code), rows.variable_name(variable), category_of(cell)});
-        }
-      }
-      result.values.push_back(std::move(values));
-    }
-    table.rows.push_back(std::move(result));
-  }
+  const TableRun::Engine engine{classes_,         analyses_,
+                                carried_,         frequency_variable_,
+                                weight_variable_, threads_ != 0 ? threads_ : worker_threads()};
+  TableRun(rows, table, engine).run(table.rows, notes);
 }
 
 }  // namespace emu
