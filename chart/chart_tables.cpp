@@ -4,6 +4,7 @@
 #include "chart_options.h"
 #include "template/components/legend_items.h"
 #include "template/components/symbols.h"
+#include "template/plot/statement_names.h"
 
 namespace {
 
@@ -72,9 +73,10 @@ constexpr auto kSymbolNames =
 constexpr LegendItemTable kLegendItem =
     tpl_legend_item_table<opt::legenditem::names>(msg::chart::legend_item_name_empty);
 
-constexpr PercentLevelCode kPercentLevels[] = {{opt::proc::code::pctlevel_graph, summary::kPctGraph},
-                                               {opt::proc::code::pctlevel_by, summary::kPctBy},
-                                               {opt::proc::code::pctlevel_group, summary::kPctGroup}};
+constexpr auto kPercentLevels = keyword_table<opt::proc::names::keyword::pctlevel, PercentLevelCode>(
+    "kPercentLevels", {{opt::proc::code::pctlevel_graph, summary::kPctGraph},
+                       {opt::proc::code::pctlevel_by, summary::kPctBy},
+                       {opt::proc::code::pctlevel_group, summary::kPctGroup}});
 
 constexpr CompletionTable kCompletion{
     .proc_cycleattrs = opt::proc::flag::cycleattrs,

@@ -28,7 +28,6 @@ static_assert(opt::plot::code::categoryorder_respasc == kOrderResponseAscending 
               opt::plot::code::categoryorder_respdesc == kOrderResponseDescending);
 
 namespace legend_position = opt::legend::code;
-namespace gradient_position = opt::gradlegend::code;
 
 // A legend at the top or the bottom takes the corners beside it too.
 struct PositionCorners {
@@ -50,18 +49,8 @@ void mark_position(ChartRunState& state, int32_t position) {
   }
 }
 
-// A GRADLEGEND POSITION= and the discrete legends' position of the same name, the one it
-// takes; in the order the default tries them.
-struct GradientPosition {
-  int32_t gradient;
-  int32_t legend;
-};
-constexpr GradientPosition kGradientPositions[] = {
-    {gradient_position::position_right, legend_position::position_right},
-    {gradient_position::position_bottom, legend_position::position_bottom},
-    {gradient_position::position_top, legend_position::position_top},
-    {gradient_position::position_left, legend_position::position_left},
-};
+constexpr auto& kGradientPositions =
+    tpl_gradient_legend_positions<opt::gradlegend::names, opt::legend::names>;
 
 void place_gradient_legend(ChartRun& run, StatementNode* legend) {
   ChartRunState& state = run.state;
@@ -70,12 +59,12 @@ void place_gradient_legend(ChartRun& run, StatementNode* legend) {
     return;
   }
   const LegendPositionSet& used = state.legends.legendPositionUsed;
-  const auto is_free = [&](const GradientPosition& row) { return !used.contains(row.legend); };
+  const auto is_free = [&](const GradientLegendPosition& row) { return !used.contains(row.legend); };
   bool placed = false;
   if (tpl::option_given(legend, opt::gradlegend::slot::position)) {
     const auto given =
         std::ranges::find(kGradientPositions, tpl::option_code(legend, opt::gradlegend::slot::position),
-                          &GradientPosition::gradient);
+                          &GradientLegendPosition::gradient);
     if (given != std::end(kGradientPositions) && !is_free(*given)) {
       host::message<msg::chart::gradient_legend_position_taken>();
     } else if (given != std::end(kGradientPositions)) {
@@ -85,7 +74,7 @@ void place_gradient_legend(ChartRun& run, StatementNode* legend) {
   }
   if (!placed) {
     // The first free one; the last when none is.
-    const GradientPosition* chosen = std::ranges::find_if(kGradientPositions, is_free);
+    auto chosen = std::ranges::find_if(kGradientPositions, is_free);
     if (chosen == std::end(kGradientPositions)) chosen = std::prev(std::end(kGradientPositions));
     mark_position(state, chosen->legend);
     // Stored as if the user had given it, so the legend writer reads it like any position.

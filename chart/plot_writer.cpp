@@ -39,11 +39,10 @@ host::Status write_hidden_histogram(ChartPlotContext& context) {
 host::Status open_block(ChartPlotContext& context) {
   if (!context.is(PlotKind::block)) return host::Status();
   GraphState& state = context.state;
-  static constexpr EnumWord kMarginAlign[] = {
-      {opt::block::code::position_top, "InnerMargin / align=top; "},
-      {opt::block::code::position_bottom, "InnerMargin / align=bottom; "},
-      {opt::block::code::position_center, ""}};  // the blocks stay among the plots
-  static_assert(covers_every_keyword<opt::block::names::keyword::position>("kMarginAlign", kMarginAlign));
+  static constexpr auto kMarginAlign = keyword_table<opt::block::names::keyword::position, EnumWord>(
+      "kMarginAlign", {{opt::block::code::position_top, "InnerMargin / align=top; "},
+                       {opt::block::code::position_bottom, "InnerMargin / align=bottom; "},
+                       {opt::block::code::position_center, ""}});  // the blocks stay among the plots
   const std::string_view margin =
       enum_word_of(kMarginAlign, context.options.code(opt::block::slot::position));
   if (!margin.empty()) {

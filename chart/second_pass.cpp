@@ -28,6 +28,7 @@
 #include "template/plot/primary_axis.h"
 #include "template/plot/statement_access.h"
 #include "template/plot/statement_dispatch.h"
+#include "template/plot/statement_names.h"
 #include "template/plot/summary_roles.h"
 #include "template/template_status.h"
 #include "template/text/template_out.h"
@@ -69,16 +70,15 @@ struct PositionSide {
   int32_t position;
   LegendSide side;
 };
-constexpr PositionSide kPositionSides[] = {
-    {legend_position::position_top, LegendSide::top},
-    {legend_position::position_topright, LegendSide::top},
-    {legend_position::position_topleft, LegendSide::top},
-    {legend_position::position_right, LegendSide::right},
-    {legend_position::position_bottomright, LegendSide::bottom},
-    {legend_position::position_bottom, LegendSide::bottom},
-    {legend_position::position_bottomleft, LegendSide::bottom},
-    {legend_position::position_left, LegendSide::left},
-};
+constexpr auto kPositionSides = keyword_table<opt::legend::names::keyword::position, &PositionSide::position>(
+    "kPositionSides", {{legend_position::position_top, LegendSide::top},
+                       {legend_position::position_topright, LegendSide::top},
+                       {legend_position::position_topleft, LegendSide::top},
+                       {legend_position::position_right, LegendSide::right},
+                       {legend_position::position_bottomright, LegendSide::bottom},
+                       {legend_position::position_bottom, LegendSide::bottom},
+                       {legend_position::position_bottomleft, LegendSide::bottom},
+                       {legend_position::position_left, LegendSide::left}});
 
 // None for a code that is no legend position.
 LegendSide side_of_position(int32_t position) {

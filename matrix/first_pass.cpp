@@ -11,6 +11,7 @@
 #include "matrix/plot_kinds.h"
 #include "matrix/statement_dispatch.h"
 #include "matrix_options.h"
+#include "template/components/legend_bodies.h"
 #include "template/plot/plot_codes.h"
 #include "template/plot/plot_list_checks.h"
 #include "template/plot/primary_axis.h"
@@ -48,20 +49,10 @@ void bar_type_statement(MatrixRun& run, const StatementNode* statement, const Pl
   graph.ordered_axis = flags.horizontal ? kCategoryAxisRow : kCategoryAxisColumn;
 }
 
-// A GRADLEGEND POSITION= and the legend position of the same name, the one it takes; in the
-// order the default tries them.
-struct GradientPosition {
-  int32_t gradient;
-  LegendPosition legend;
-};
-constexpr GradientPosition kGradientPositions[] = {
-    {opt::gradlegend::code::position_right, kLegendRight},
-    {opt::gradlegend::code::position_bottom, kLegendBottom},
-    {opt::gradlegend::code::position_top, kLegendTop},
-    {opt::gradlegend::code::position_left, kLegendLeft},
-};
+constexpr auto& kGradientPositions =
+    tpl_gradient_legend_positions<opt::gradlegend::names, opt::legend::names>;
 
-int32_t position_bit(LegendPosition position) { return legend_position_row(position)->bit; }
+int32_t position_bit(int32_t position) { return legend_position_row(position)->bit; }
 
 void place_gradient_legend(MatrixRun& run, StatementNode* legend) {
   MatrixRunFlags& flags = run.flags;
@@ -70,12 +61,14 @@ void place_gradient_legend(MatrixRun& run, StatementNode* legend) {
     return;
   }
   int32_t& taken = flags.gradlegend_positions;
-  const auto is_free = [&](const GradientPosition& row) { return (taken & position_bit(row.legend)) == 0; };
-  const GradientPosition* chosen = std::end(kGradientPositions);
+  const auto is_free = [&](const GradientLegendPosition& row) {
+    return (taken & position_bit(row.legend)) == 0;
+  };
+  auto chosen = std::end(kGradientPositions);
   if (tpl::option_given(legend, opt::gradlegend::slot::position)) {
     const auto given =
         std::ranges::find(kGradientPositions, tpl::option_code(legend, opt::gradlegend::slot::position),
-                          &GradientPosition::gradient);
+                          &GradientLegendPosition::gradient);
     if (given != std::end(kGradientPositions) && is_free(*given))
       chosen = given;
     else

@@ -14,6 +14,7 @@
 #include "matrix_options.h"
 #include "template/components/legend_bodies.h"
 #include "template/graph_state.h"
+#include "template/plot/statement_names.h"
 #include "template/procedure_run.h"
 
 // Positions of a legend stream in the legend-stream map: the legend statements' POSITION= codes.
@@ -34,12 +35,12 @@ struct LegendPositionRow {
   LegendPosition position;
   LegendPositionBit bit;
 };
-inline constexpr LegendPositionRow kLegendPositions[] = {
-    {kLegendTop, kLegendBitTop},
-    {kLegendRight, kLegendBitRight},
-    {kLegendBottom, kLegendBitBottom},
-    {kLegendLeft, kLegendBitLeft},
-};
+inline constexpr auto kLegendPositions =
+    keyword_table<matrix_options::legend::names::keyword::position, &LegendPositionRow::position>(
+        "kLegendPositions", {{kLegendTop, kLegendBitTop},
+                             {kLegendRight, kLegendBitRight},
+                             {kLegendBottom, kLegendBitBottom},
+                             {kLegendLeft, kLegendBitLeft}});
 // The row of a legend statement's POSITION= code; null for any other number.
 constexpr const LegendPositionRow* legend_position_row(int32_t position) {
   for (const LegendPositionRow& row : kLegendPositions)

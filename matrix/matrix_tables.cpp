@@ -6,6 +6,7 @@
 #include "matrix_options.h"
 #include "template/components/legend_items.h"
 #include "template/components/symbols.h"
+#include "template/plot/statement_names.h"
 
 namespace {
 
@@ -111,10 +112,11 @@ constexpr DataSetCheckTable kDataSetChecks{
     .report_rattrmap_lacks_columns = report_rattrmap_lacks_columns,
 };
 
-constexpr PercentLevelCode kPercentLevels[] = {{opt::proc::code::pctlevel_graph, summary::kPctGraph},
-                                               {opt::proc::code::pctlevel_by, summary::kPctBy},
-                                               {opt::proc::code::pctlevel_cell, summary::kPctCell},
-                                               {opt::proc::code::pctlevel_group, summary::kPctGroup}};
+constexpr auto kPercentLevels = keyword_table<opt::proc::names::keyword::pctlevel, PercentLevelCode>(
+    "kPercentLevels", {{opt::proc::code::pctlevel_graph, summary::kPctGraph},
+                       {opt::proc::code::pctlevel_by, summary::kPctBy},
+                       {opt::proc::code::pctlevel_cell, summary::kPctCell},
+                       {opt::proc::code::pctlevel_group, summary::kPctGroup}});
 
 constexpr CompletionTable kCompletion{
     .proc_cycleattrs = opt::proc::flag::cycleattrs,

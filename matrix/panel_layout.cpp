@@ -31,20 +31,22 @@ struct SortCodeRow {
   int32_t code;  // SORT=
   PanelSortCode sort;
 };
-constexpr SortCodeRow kSortCodes[] = {
-    {code::sort_auto, {"_InternalData", kModeUnchanged}},
-    {code::sort_ascending, {"_InternalData", kPanelOrderUnformatted}},
-    {code::sort_ascformat, {"AscendingFormatted", kModeUnchanged}},
-    {code::sort_descending, {"_InternalData", kPanelOrderUnformatted}},
-    {code::sort_descformat, {"DescendingFormatted", kModeUnchanged}},
-    {code::sort_data, {"Data", kPanelOrderData}},
-    {code::sort_ascmean, {"_InternalData", kPanelOrderMean}},
-    {code::sort_descmean, {"_InternalData", kPanelOrderMean}},
-    {code::sort_ascmedian, {"_InternalData", kPanelOrderMedian}},
-    {code::sort_descmedian, {"_InternalData", kPanelOrderMedian}},
-    {code::sort_ascfreq, {"_InternalData", kPanelOrderFrequency}},
-    {code::sort_descfreq, {"_InternalData", kPanelOrderFrequency}},
-};
+// SORT= gives one code, its list form several; the list's keywords are among the one's.
+using SortKeywords =
+    KeywordLists<opt::panelby::names::keyword::sort_16, opt::panelby::names::keyword::sort_17>;
+constexpr auto kSortCodes = keyword_table<SortKeywords, SortCodeRow>(
+    "kSortCodes", {{code::sort_auto, {"_InternalData", kModeUnchanged}},
+                   {code::sort_ascending, {"_InternalData", kPanelOrderUnformatted}},
+                   {code::sort_ascformat, {"AscendingFormatted", kModeUnchanged}},
+                   {code::sort_descending, {"_InternalData", kPanelOrderUnformatted}},
+                   {code::sort_descformat, {"DescendingFormatted", kModeUnchanged}},
+                   {code::sort_data, {"Data", kPanelOrderData}},
+                   {code::sort_ascmean, {"_InternalData", kPanelOrderMean}},
+                   {code::sort_descmean, {"_InternalData", kPanelOrderMean}},
+                   {code::sort_ascmedian, {"_InternalData", kPanelOrderMedian}},
+                   {code::sort_descmedian, {"_InternalData", kPanelOrderMedian}},
+                   {code::sort_ascfreq, {"_InternalData", kPanelOrderFrequency}},
+                   {code::sort_descfreq, {"_InternalData", kPanelOrderFrequency}}});
 
 // A SORT= code that orders the panels by a statistic of the response.
 bool sorts_by_statistic(int32_t sort_code) {
@@ -52,13 +54,7 @@ bool sorts_by_statistic(int32_t sort_code) {
   return mode == kPanelOrderMean || mode == kPanelOrderMedian || mode == kPanelOrderFrequency;
 }
 
-constexpr BundleMemberSlot kHeaderMembers[] = {
-    {BundleMember::color, slot::headerattrs_color},
-    {BundleMember::size, slot::headerattrs_size, slot::headerattrs_size_unit},
-    {BundleMember::family, slot::headerattrs_family},
-    tpl_weight_member(slot::headerattrs_weight, code::headerattrs_weight_bold),
-    tpl_style_member(slot::headerattrs_style, code::headerattrs_style_italic),
-};
+constexpr auto kHeaderMembers = VU_TEXT_BUNDLE_MEMBERS(opt::panelby::names, headerattrs);
 constexpr BundleSpec kHeaderAttrs{" HeaderLabelAttrs=", slot::headerattrs, kHeaderMembers,
                                   kBundleCloseWithBlank};
 

@@ -93,7 +93,7 @@ constexpr LabelPositions kLabelPositions[] = {
 };
 
 // INBETWEEN places the ticks between the values instead.
-constexpr OtherWord kTicksBetween[] = {{"INBETWEEN", ""}};
+constexpr OtherWord kTicksBetween[] = {{opt::axis::code::tickstyle_inbetween, ""}};
 constexpr auto& kTickStyles =
     keyword_words<opt::axis::names::keyword::tickstyle, WordCase::camel, kTicksBetween>;
 
@@ -101,20 +101,8 @@ constexpr auto& kHAlignWords = tpl_axis_values_halign_words<opt::yaxis::names>;
 
 constexpr auto& kTypes = tpl_axis_types<opt::axis::names>;
 
-constexpr BundleMemberSlot kLabelMembers[] = {
-    {BundleMember::color, slot::labelattrs_color},
-    {BundleMember::size, slot::labelattrs_size, slot::labelattrs_size_unit},
-    {BundleMember::family, slot::labelattrs_family},
-    tpl_weight_member(slot::labelattrs_weight, opt::axis::code::labelattrs_weight_bold),
-    tpl_style_member(slot::labelattrs_style, opt::axis::code::labelattrs_style_italic),
-};
-constexpr BundleMemberSlot kValueMembers[] = {
-    {BundleMember::color, slot::valueattrs_color},
-    {BundleMember::size, slot::valueattrs_size, slot::valueattrs_size_unit},
-    {BundleMember::family, slot::valueattrs_family},
-    tpl_weight_member(slot::valueattrs_weight, opt::axis::code::valueattrs_weight_bold),
-    tpl_style_member(slot::valueattrs_style, opt::axis::code::valueattrs_style_italic),
-};
+constexpr auto kLabelMembers = VU_TEXT_BUNDLE_MEMBERS(opt::axis::names, labelattrs);
+constexpr auto kValueMembers = VU_TEXT_BUNDLE_MEMBERS(opt::axis::names, valueattrs);
 constexpr BundleMemberSlot kGridMembers[] = {
     {BundleMember::color, slot::gridattrs_color},
     {BundleMember::thickness, slot::gridattrs_thickness, slot::gridattrs_thickness_unit},

@@ -8,6 +8,7 @@
 #include "chart_options.h"
 #include "template/components/legend_bodies.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/statement_names.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -22,10 +23,11 @@ struct Side {
   int32_t position;
   std::string_view text;
 };
-constexpr Side kSides[] = {{side_code::position_top, " valign=top orient=horizontal"},
-                           {side_code::position_right, " halign=right"},
-                           {side_code::position_bottom, " valign=bottom orient=horizontal"},
-                           {side_code::position_left, " halign=left"}};
+constexpr auto kSides = keyword_table<opt::gradlegend::names::keyword::position, &Side::position>(
+    "kSides", {{side_code::position_top, " valign=top orient=horizontal"},
+               {side_code::position_right, " halign=right"},
+               {side_code::position_bottom, " valign=bottom orient=horizontal"},
+               {side_code::position_left, " halign=left"}});
 constexpr int32_t kSideByOrdinal[] = {side_code::position_right, side_code::position_top,
                                       side_code::position_bottom, side_code::position_left};
 

@@ -8,6 +8,7 @@
 #include "chart_options.h"
 #include "template/components/legend_bodies.h"
 #include "template/plot/option_rows.h"
+#include "template/plot/statement_names.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -30,16 +31,16 @@ struct PositionPlacement {
   int32_t position;
   Placement placement;
 };
-constexpr PositionPlacement kPositions[] = {
-    {legend_position::position_top, {" valign=top"}},
-    {legend_position::position_topright, {" halign=right valign=top"}},
-    {legend_position::position_right, {" halign=right", true}},
-    {legend_position::position_bottomright, {" halign=right valign=bottom"}},
-    {legend_position::position_bottom, {" valign=bottom"}},
-    {legend_position::position_bottomleft, {" halign=left valign=bottom"}},
-    {legend_position::position_left, {" halign=left", true}},
-    {legend_position::position_topleft, {" halign=left valign=top"}},
-};
+constexpr auto kPositions =
+    keyword_table<opt::legend::names::keyword::position, &PositionPlacement::position>(
+        "kPositions", {{legend_position::position_top, {" valign=top"}},
+                       {legend_position::position_topright, {" halign=right valign=top"}},
+                       {legend_position::position_right, {" halign=right", true}},
+                       {legend_position::position_bottomright, {" halign=right valign=bottom"}},
+                       {legend_position::position_bottom, {" valign=bottom"}},
+                       {legend_position::position_bottomleft, {" halign=left valign=bottom"}},
+                       {legend_position::position_left, {" halign=left", true}},
+                       {legend_position::position_topleft, {" halign=left valign=top"}}});
 // The default of an outside legend among several, by its ordinal among them.
 constexpr Placement kOutsideDefaults[] = {
     {" valign=bottom"},

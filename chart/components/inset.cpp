@@ -3,6 +3,7 @@
 #include "template/components/inset.h"
 #include "chart/component_writers.h"
 #include "chart_options.h"
+#include "template/plot/statement_names.h"
 
 namespace {
 
@@ -11,12 +12,15 @@ namespace slot = opt::inset::slot;
 
 namespace code = opt::inset::code;
 
-constexpr EnumWord kPositions[] = {
-    {code::position_top, " valign=top"},       {code::position_topright, " halign=right valign=top"},
-    {code::position_right, " halign=right"},   {code::position_bottomright, " halign=right valign=bottom"},
-    {code::position_bottom, " valign=bottom"}, {code::position_bottomleft, " halign=left valign=bottom"},
-    {code::position_left, " halign=left"},     {code::position_topleft, " halign=left valign=top"},
-};
+constexpr auto kPositions = keyword_table<opt::inset::names::keyword::position, EnumWord>(
+    "kPositions", {{code::position_top, " valign=top"},
+                   {code::position_topright, " halign=right valign=top"},
+                   {code::position_right, " halign=right"},
+                   {code::position_bottomright, " halign=right valign=bottom"},
+                   {code::position_bottom, " valign=bottom"},
+                   {code::position_bottomleft, " halign=left valign=bottom"},
+                   {code::position_left, " halign=left"},
+                   {code::position_topleft, " halign=left valign=top"}});
 
 constexpr InsetTable kChartInset{
     .slot_count = opt::inset::slot_count,

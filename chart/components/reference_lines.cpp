@@ -4,26 +4,20 @@
 #include "chart/plot_options/option_tables.h"
 #include "chart/role_writer.h"
 #include "chart_options.h"
+#include "template/plot/statement_names.h"
 
 namespace {
 
 namespace opt = chart_options;
 namespace slot = opt::refline::slot;
-using enum BundleMember;
 
-constexpr ReferenceAxisRow kAxes[] = {
-    {opt::refline::code::axis_y, {false, false}, ""},
-    {opt::refline::code::axis_y2, {false, true}, " yaxis=y2"},
-    {opt::refline::code::axis_x, {true, false}, ""},
-    {opt::refline::code::axis_x2, {true, true}, " xaxis=x2"},
-};
+constexpr auto kAxes = keyword_table<opt::refline::names::keyword::axis, ReferenceAxisRow>(
+    "kAxes", {{opt::refline::code::axis_y, {false, false}, ""},
+              {opt::refline::code::axis_y2, {false, true}, " yaxis=y2"},
+              {opt::refline::code::axis_x, {true, false}, ""},
+              {opt::refline::code::axis_x2, {true, true}, " xaxis=x2"}});
 
-constexpr BundleMemberSlot kLabelMembers[] = {
-    {color, slot::labelattrs_color},
-    {size, slot::labelattrs_size, slot::labelattrs_size_unit},
-    {family, slot::labelattrs_family},
-    tpl_weight_member(slot::labelattrs_weight, opt::refline::code::labelattrs_weight_bold),
-    tpl_style_member(slot::labelattrs_style, opt::refline::code::labelattrs_style_italic)};
+constexpr auto kLabelMembers = VU_TEXT_BUNDLE_MEMBERS(opt::refline::names, labelattrs);
 
 namespace label_position = opt::refline::code;  // LABELPOS=
 

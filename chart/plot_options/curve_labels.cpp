@@ -24,7 +24,7 @@ constexpr EnumWordRow kSplitJustify =
     keyword_row<opt::plot::names::keyword::splitjustify, WordCase::camel>("CurveLabelSplitJustify");
 
 // The CURVELABELPOS= words the template takes as they are; AUTO and END depend on the plot.
-constexpr OtherWord kPositionsByPlot[] = {{"AUTO", ""}, {"END", ""}};
+constexpr OtherWord kPositionsByPlot[] = {{code::curvelabelpos_auto, ""}, {code::curvelabelpos_end, ""}};
 constexpr auto& kPositionWords =
     keyword_words<opt::plot::names::keyword::curvelabelpos, WordCase::camel, kPositionsByPlot>;
 

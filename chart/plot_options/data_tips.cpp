@@ -30,11 +30,12 @@ struct ValueTipForm {
 };
 // Each belongs to other statements; a statement gives at most one of them.
 constexpr ValueTipForm kValueTipForms[] = {
-    {opt::vbox::slot::tip_statistics,
-     keyword_words<opt::vbox::names::keyword::tip_statistics, WordCase::upper, kTipRoleWords>},
+    {opt::vbox::slot::tip_statistics, keyword_words<opt::vbox::names::keyword::tip_statistics,
+                                                    WordCase::upper, kBoxTipRoleWords<opt::vbox::names>>},
     {opt::heatmap::slot::tip_roles, keyword_words<opt::heatmap::names::keyword::tip_roles, WordCase::upper>},
     {opt::vbarbasic::slot::tip_roles,
-     keyword_words<opt::vbarbasic::names::keyword::tip_roles, WordCase::upper, kTipRoleWords>},
+     keyword_words<opt::vbarbasic::names::keyword::tip_roles, WordCase::upper,
+                   kBarTipRoleWords<opt::vbarbasic::names>>},
 };
 
 // A format item of four characters is named upper-cased, from a copy: the parser's record

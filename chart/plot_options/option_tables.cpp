@@ -4,6 +4,7 @@
 #include "chart/role_writer.h"
 #include "chart_options.h"
 #include "template/plot/plot_bundles.h"
+#include "template/plot/statement_names.h"
 
 namespace {
 
@@ -11,19 +12,11 @@ namespace slot = chart_options::plot::slot;
 
 using enum BundleMember;
 
-constexpr BundleMemberSlot kDataLabelMembers[] = {
-    {color, slot::datalabelattrs_color},
-    {family, slot::datalabelattrs_family},
-    {size, slot::datalabelattrs_size, slot::datalabelattrs_size_unit},
-    tpl_weight_member(slot::datalabelattrs_weight, chart_options::plot::code::datalabelattrs_weight_bold),
-    tpl_style_member(slot::datalabelattrs_style, chart_options::plot::code::datalabelattrs_style_italic)};
+// Data labels name the family before the size.
+constexpr auto kDataLabelMembers =
+    VU_TEXT_BUNDLE_MEMBERS(chart_options::plot::names, datalabelattrs, FamilyPlace::before_size);
 // Curve labels name the size before the family.
-constexpr BundleMemberSlot kCurveLabelMembers[] = {
-    {color, slot::curvelabelattrs_color},
-    {size, slot::curvelabelattrs_size, slot::curvelabelattrs_size_unit},
-    {family, slot::curvelabelattrs_family},
-    tpl_weight_member(slot::curvelabelattrs_weight, chart_options::plot::code::curvelabelattrs_weight_bold),
-    tpl_style_member(slot::curvelabelattrs_style, chart_options::plot::code::curvelabelattrs_style_italic)};
+constexpr auto kCurveLabelMembers = VU_TEXT_BUNDLE_MEMBERS(chart_options::plot::names, curvelabelattrs);
 constexpr BundleMemberSlot kErrorBarMembers[] = {
     {color, slot::limitattrs_color},
     {pattern, slot::limitattrs_pattern},

@@ -13,6 +13,7 @@
 #include "template/plot/attribute_bundles.h"
 #include "template/plot/option_rows.h"
 #include "template/plot/statement_access.h"
+#include "template/plot/statement_names.h"
 #include "template/text/template_out.h"
 
 namespace {
@@ -20,7 +21,6 @@ namespace {
 namespace opt = matrix_options;
 namespace slot = opt::axis::slot;
 namespace flag = opt::axis::flag;
-namespace code = opt::axis::code;
 using enum BundleMember;
 
 constexpr AxisSublistTable kMatrixAxisSublists = [] {
@@ -61,18 +61,8 @@ constexpr std::string_view kHAlignOther = "right";
 
 constexpr auto& kTypes = tpl_axis_types<opt::axis::names>;
 
-constexpr BundleMemberSlot kLabelMembers[] = {
-    {color, slot::labelattrs_color},
-    {size, slot::labelattrs_size, slot::labelattrs_size_unit},
-    {family, slot::labelattrs_family},
-    tpl_weight_member(slot::labelattrs_weight, code::labelattrs_weight_bold),
-    tpl_style_member(slot::labelattrs_style, code::labelattrs_style_italic)};
-constexpr BundleMemberSlot kValueMembers[] = {
-    {color, slot::valueattrs_color},
-    {size, slot::valueattrs_size, slot::valueattrs_size_unit},
-    {family, slot::valueattrs_family},
-    tpl_weight_member(slot::valueattrs_weight, code::valueattrs_weight_bold),
-    tpl_style_member(slot::valueattrs_style, code::valueattrs_style_italic)};
+constexpr auto kLabelMembers = VU_TEXT_BUNDLE_MEMBERS(opt::axis::names, labelattrs);
+constexpr auto kValueMembers = VU_TEXT_BUNDLE_MEMBERS(opt::axis::names, valueattrs);
 constexpr BundleMemberSlot kGridMembers[] = {
     {color, slot::gridattrs_color},
     {thickness, slot::gridattrs_thickness, slot::gridattrs_thickness_unit},

@@ -23,34 +23,21 @@ namespace opt = matrix_options;
 namespace slot = opt::inset::slot;
 namespace flag = opt::inset::flag;
 namespace code = opt::inset::code;
-using enum BundleMember;
 
-constexpr EnumWord kPlacements[] = {
-    {code::position_top, " halign=center valign=top"},
-    {code::position_topright, " halign=right valign=top"},
-    {code::position_right, " halign=right valign=center"},
-    {code::position_bottomright, " halign=right valign=bottom"},
-    {code::position_bottom, " halign=center valign=bottom"},
-    {code::position_bottomleft, " halign=left valign=bottom"},
-    {code::position_left, " halign=left valign=center"},
-    {code::position_topleft, " halign=left valign=top"},
-};
-static_assert(covers_every_keyword<opt::inset::names::keyword::position>("kPlacements", kPlacements));
+constexpr auto kPlacements = keyword_table<opt::inset::names::keyword::position, EnumWord>(
+    "kPlacements", {{code::position_top, " halign=center valign=top"},
+                    {code::position_topright, " halign=right valign=top"},
+                    {code::position_right, " halign=right valign=center"},
+                    {code::position_bottomright, " halign=right valign=bottom"},
+                    {code::position_bottom, " halign=center valign=bottom"},
+                    {code::position_bottomleft, " halign=left valign=bottom"},
+                    {code::position_left, " halign=left valign=center"},
+                    {code::position_topleft, " halign=left valign=top"}});
 constexpr std::string_view kAutoAlign =
     " autoAlign=(TopRight TopLeft BottomRight BottomLeft Bottom Top Right Left)";
 
-constexpr BundleMemberSlot kTitleMembers[] = {
-    {color, slot::titleattrs_color},
-    {size, slot::titleattrs_size, slot::titleattrs_size_unit},
-    {family, slot::titleattrs_family},
-    tpl_weight_member(slot::titleattrs_weight, code::titleattrs_weight_bold),
-    tpl_style_member(slot::titleattrs_style, code::titleattrs_style_italic)};
-constexpr BundleMemberSlot kTextMembers[] = {
-    {color, slot::textattrs_color},
-    {size, slot::textattrs_size, slot::textattrs_size_unit},
-    {family, slot::textattrs_family},
-    tpl_weight_member(slot::textattrs_weight, code::textattrs_weight_bold),
-    tpl_style_member(slot::textattrs_style, code::textattrs_style_italic)};
+constexpr auto kTitleMembers = VU_TEXT_BUNDLE_MEMBERS(opt::inset::names, titleattrs);
+constexpr auto kTextMembers = VU_TEXT_BUNDLE_MEMBERS(opt::inset::names, textattrs);
 
 host::Status contains(host::List& list, int32_t variable, bool& found) {
   int32_t position = 0;

@@ -34,14 +34,12 @@ struct Side {
   std::string_view placement;
   std::string_view default_pad;
 };
-constexpr std::array<Side, 4> kSides{{
-    {code::position_top, " Sidebar / align=top;", " orient=horizontal", " outerpad=(bottom=5px)"},
-    {code::position_right, " Sidebar / align=right;", "", ""},
-    {code::position_bottom, " Sidebar / align=bottom;", " orient=horizontal", " outerpad=(top=5px)"},
-    {code::position_left, " Sidebar / align=left;", "", ""},
-}};
-static_assert(covers_every_keyword<opt::gradlegend::names::keyword::position>("kSides", kSides,
-                                                                              &Side::position));
+constexpr auto kSides = keyword_table<opt::gradlegend::names::keyword::position, &Side::position>(
+    "kSides",
+    {{code::position_top, " Sidebar / align=top;", " orient=horizontal", " outerpad=(bottom=5px)"},
+     {code::position_right, " Sidebar / align=right;", "", ""},
+     {code::position_bottom, " Sidebar / align=bottom;", " orient=horizontal", " outerpad=(top=5px)"},
+     {code::position_left, " Sidebar / align=left;", "", ""}});
 constexpr const Side& kDefaultSide = kSides[1];
 
 const Side& side_of(const StatementOptions& options) {

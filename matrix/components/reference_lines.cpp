@@ -6,26 +6,20 @@
 #include "matrix/plot_options/option_tables.h"
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
+#include "template/plot/statement_names.h"
 
 namespace {
 
 namespace opt = matrix_options;
 namespace slot = opt::refline::slot;
 namespace code = opt::refline::code;
-using enum BundleMember;
 
-constexpr ReferenceAxisRow kAxes[] = {
-    {code::axis_y, {false, false}, ""},
-    {code::axis_x, {true, false}, ""},
-};
+constexpr auto kAxes = keyword_table<opt::refline::names::keyword::axis, ReferenceAxisRow>(
+    "kAxes", {{code::axis_y, {false, false}, ""}, {code::axis_x, {true, false}, ""}});
 
 // The label's text attributes: colour, family, size, weight, style.
-constexpr BundleMemberSlot kLabelMembers[] = {
-    {color, slot::labelattrs_color},
-    {family, slot::labelattrs_family},
-    {size, slot::labelattrs_size, slot::labelattrs_size_unit},
-    tpl_weight_member(slot::labelattrs_weight, code::labelattrs_weight_bold),
-    tpl_style_member(slot::labelattrs_style, code::labelattrs_style_italic)};
+constexpr auto kLabelMembers =
+    VU_TEXT_BUNDLE_MEMBERS(opt::refline::names, labelattrs, FamilyPlace::before_size);
 
 // A panel cell's reference line has no label location, so the automatic position is never
 // replaced: the message below is never issued. This procedure writes the skin option as

@@ -36,11 +36,13 @@ struct CodedTips {
 };
 constexpr CodedTips kCodedTips[] = {
     {PlotKind::box, opt::vbox::slot::tip_statistics,
-     keyword_words<opt::vbox::names::keyword::tip_statistics, WordCase::upper, kTipRoleWords>},
+     keyword_words<opt::vbox::names::keyword::tip_statistics, WordCase::upper,
+                   kBoxTipRoleWords<opt::vbox::names>>},
     {PlotKind::heatmap, opt::heatmap::slot::tip_roles,
      keyword_words<opt::heatmap::names::keyword::tip_roles, WordCase::upper>},
     {PlotKind::bar_basic, opt::vbarbasic::slot::tip_roles,
-     keyword_words<opt::vbarbasic::names::keyword::tip_roles, WordCase::upper, kTipRoleWords>},
+     keyword_words<opt::vbarbasic::names::keyword::tip_roles, WordCase::upper,
+                   kBarTipRoleWords<opt::vbarbasic::names>>},
 };
 
 void refuse_variable_tip_item(std::string_view item) { host::message<msg::matrix::bad_data_tip_item>(item); }

@@ -3,6 +3,7 @@
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
 #include "template/plot/plot_bundles.h"
+#include "template/plot/statement_names.h"
 
 namespace {
 
@@ -11,23 +12,14 @@ namespace slot = matrix_options::plot::slot;
 using enum BundleMember;
 
 // The label texts of data labels, bar labels, texts and values share their options.
-constexpr BundleMemberSlot kLabelTextMembers[] = {
-    {color, slot::datalabelattrs_color},
-    {size, slot::datalabelattrs_size, slot::datalabelattrs_size_unit},
-    {family, slot::datalabelattrs_family},
-    tpl_weight_member(slot::datalabelattrs_weight, matrix_options::plot::code::datalabelattrs_weight_bold),
-    tpl_style_member(slot::datalabelattrs_style, matrix_options::plot::code::datalabelattrs_style_italic)};
+constexpr auto kLabelTextMembers = VU_TEXT_BUNDLE_MEMBERS(matrix_options::plot::names, datalabelattrs);
 constexpr BundleMemberSlot kErrorBarMembers[] = {
     {color, slot::errorbarattrs_color},
     {pattern, slot::errorbarattrs_pattern},
     {thickness, slot::errorbarattrs_thickness, slot::errorbarattrs_thickness_unit}};
 // Curve labels name the family before the size.
-constexpr BundleMemberSlot kCurveLabelMembers[] = {
-    {color, slot::curvelabelattrs_color},
-    {family, slot::curvelabelattrs_family},
-    {size, slot::curvelabelattrs_size, slot::curvelabelattrs_size_unit},
-    tpl_weight_member(slot::curvelabelattrs_weight, matrix_options::plot::code::curvelabelattrs_weight_bold),
-    tpl_style_member(slot::curvelabelattrs_style, matrix_options::plot::code::curvelabelattrs_style_italic)};
+constexpr auto kCurveLabelMembers =
+    VU_TEXT_BUNDLE_MEMBERS(matrix_options::plot::names, curvelabelattrs, FamilyPlace::before_size);
 constexpr BundleMemberSlot kFillPatternMembers[] = {{color, slot::fillpatternattrs_color},
                                                     {pattern_name, slot::fillpatternattrs_pattern}};
 constexpr BundleMemberSlot kAltFillMembers[] = {{color, slot::altfillattrs_color},

@@ -14,6 +14,7 @@
 #include "matrix/role_writer.h"
 #include "matrix_options.h"
 #include "template/plot/plot_codes.h"
+#include "template/plot/statement_names.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
@@ -32,11 +33,12 @@ struct StatWord {
   host::CatalogueWord StatisticWords::*word;
 };
 // The statistic named in a label; any other value names the sum.
-constexpr StatWord kStatWords[] = {{code::stat_sum, &StatisticWords::sum},
-                                   {code::stat_mean, &StatisticWords::mean},
-                                   {code::stat_freq, &StatisticWords::frequency},
-                                   {code::stat_pct, &StatisticWords::percent},
-                                   {code::stat_median, &StatisticWords::median}};
+constexpr auto kStatWords = keyword_table<opt::plot::names::keyword::stat_8, &StatWord::stat>(
+    "kStatWords", {{code::stat_sum, &StatisticWords::sum},
+                   {code::stat_mean, &StatisticWords::mean},
+                   {code::stat_freq, &StatisticWords::frequency},
+                   {code::stat_pct, &StatisticWords::percent},
+                   {code::stat_median, &StatisticWords::median}});
 
 std::string word(host::CatalogueWord entry, size_t capacity = host::kWordCapacity) {
   return std::string(host::catalogue_word(entry, capacity));

@@ -34,14 +34,13 @@ template <class Axis>
 inline constexpr auto tpl_axis_types = [] {
   using code = typename Axis::code;
   using type = typename Axis::keyword::type;
-  std::array<AxisTypeRow, 4> rows{{{code::type_linear, kAxisLinear, {}},
-                                   {code::type_log, kAxisLog, {}},
-                                   {code::type_time, kAxisTime, {}},
-                                   {code::type_discrete, kAxisDiscrete, {}}}};
+  auto rows = keyword_table<type, AxisTypeRow>("tpl_axis_types", {{code::type_linear, kAxisLinear, {}},
+                                                                  {code::type_log, kAxisLog, {}},
+                                                                  {code::type_time, kAxisTime, {}},
+                                                                  {code::type_discrete, kAxisDiscrete, {}}});
   for (AxisTypeRow& row : rows)
     for (const EnumWord& word : keyword_words<type, WordCase::lower>)
       if (word.code == row.code) row.word = word.word;
-  covers_every_keyword<type>("tpl_axis_types", rows);
   return rows;
 }();
 

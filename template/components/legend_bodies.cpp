@@ -19,11 +19,9 @@ constexpr std::string_view kGroupEntry = "<Group>";
 // A text style bundle: " name=", the style element, then "(" the members ")".
 void write_text_bundle(TemplateOut& out, const StatementOptions& options, std::string_view name,
                        const LegendTextSlots& slots) {
-  const std::array<BundleMemberSlot, 5> members{{{color, slots.color},
-                                                 {size, slots.size, slots.size_unit},
-                                                 {family, slots.family},
-                                                 tpl_weight_member(slots.weight, slots.bold),
-                                                 tpl_style_member(slots.font_style, slots.italic)}};
+  const std::array<BundleMemberSlot, 5> members =
+      tpl_text_bundle_members(slots.color, slots.size, slots.size_unit, slots.family, slots.weight,
+                              slots.font_style, slots.bold, slots.italic);
   (void)write_attribute_bundle(out, options, {name, slots.style, members});
 }
 

@@ -22,6 +22,20 @@ class TemplateOut;
 // refused with a warning.
 inline constexpr int32_t kMaxGradientLegends = 4;
 
+// A GRADLEGEND POSITION= and the legend statements' position of the same name, the one it
+// takes; in the order the default tries them. Over a procedure's GRADLEGEND and LEGEND names.
+struct GradientLegendPosition {
+  int32_t gradient;
+  int32_t legend;
+};
+template <class Gradlegend, class Legend>
+inline constexpr auto tpl_gradient_legend_positions =
+    keyword_table<typename Gradlegend::keyword::position, &GradientLegendPosition::gradient>(
+        "tpl_gradient_legend_positions", {{Gradlegend::code::position_right, Legend::code::position_right},
+                                          {Gradlegend::code::position_bottom, Legend::code::position_bottom},
+                                          {Gradlegend::code::position_top, Legend::code::position_top},
+                                          {Gradlegend::code::position_left, Legend::code::position_left}});
+
 // A text style bundle of a legend statement: its style element and members, with the codes
 // of BOLD and ITALIC of its weight and style.
 struct LegendTextSlots {
@@ -30,8 +44,10 @@ struct LegendTextSlots {
 };
 
 // SORTORDER= of LEGEND: the two sorts of the formatted values; REVERSEAUTO is its keyword.
-inline constexpr OtherWord kLegendSortOrders[] = {{"ASCENDING", "ascendingFormatted"},
-                                                  {"DESCENDING", "descendingFormatted"}};
+template <class Legend>
+inline constexpr OtherWord kLegendSortOrders[] = {
+    {Legend::code::sortorder_ascending, "ascendingFormatted"},
+    {Legend::code::sortorder_descending, "descendingFormatted"}};
 
 struct DiscreteLegendTable {
   int32_t slot_count;
@@ -84,7 +100,8 @@ constexpr DiscreteLegendTable tpl_discrete_legend_table(host::MessageRef<> bad_f
           .exclude = slot::exclude,
           .sort_order = slot::sortorder,
           .type_words = keyword_words<typename keyword::type, WordCase::lower>,
-          .sort_order_words = keyword_words<typename keyword::sortorder, WordCase::lower, kLegendSortOrders>,
+          .sort_order_words =
+              keyword_words<typename keyword::sortorder, WordCase::lower, kLegendSortOrders<Names>>,
           .line_length = slot::linelength,
           .line_length_unit = slot::linelength_unit,
           .fill_height = slot::fillheight,

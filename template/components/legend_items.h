@@ -11,6 +11,7 @@
 #include "host/status.h"
 #include "template/graph_state.h"
 #include "template/plot/attribute_bundles.h"
+#include "template/plot/statement_names.h"
 
 struct LegendItemTable {
   int32_t slot_count;
@@ -37,7 +38,6 @@ struct LegendItemTable {
 template <class Names>
 struct LegendItemMembers {
   using slot = typename Names::slot;
-  using code = typename Names::code;
   using enum BundleMember;
   static constexpr BundleMemberSlot fill[] = {{color, slot::fillattrs_color},
                                               {transparency, slot::fillattrs_transparency}};
@@ -52,18 +52,8 @@ struct LegendItemMembers {
   static constexpr BundleMemberSlot marker[] = {{color, slot::markerattrs_color},
                                                 {symbol, slot::markerattrs_symbol},
                                                 {size, slot::markerattrs_size, slot::markerattrs_size_unit}};
-  static constexpr BundleMemberSlot text[] = {
-      {color, slot::textattrs_color},
-      {size, slot::textattrs_size, slot::textattrs_size_unit},
-      {family, slot::textattrs_family},
-      tpl_weight_member(slot::textattrs_weight, code::textattrs_weight_bold),
-      tpl_style_member(slot::textattrs_style, code::textattrs_style_italic)};
-  static constexpr BundleMemberSlot label[] = {
-      {color, slot::labelattrs_color},
-      {size, slot::labelattrs_size, slot::labelattrs_size_unit},
-      {family, slot::labelattrs_family},
-      tpl_weight_member(slot::labelattrs_weight, code::labelattrs_weight_bold),
-      tpl_style_member(slot::labelattrs_style, code::labelattrs_style_italic)};
+  static constexpr auto text = VU_TEXT_BUNDLE_MEMBERS(Names, textattrs);
+  static constexpr auto label = VU_TEXT_BUNDLE_MEMBERS(Names, labelattrs);
 };
 
 // The table over a procedure's LEGENDITEM names (its generated `names`) and its warning for an

@@ -24,8 +24,10 @@ template <class Bar>
 inline constexpr EnumWordRow tpl_segment_label_fit_policy_row =
     keyword_row<typename Bar::keyword::seglabelfitpolicy, WordCase::camel>("segmentLabelFitPolicy");
 
-// DATALABELPOS= DATA, where a bar's label sits by its data: no place word.
-inline constexpr OtherWord kDataLabelPlaceOfData[] = {{"DATA", ""}};
+// DATALABELPOS= DATA, where a bar's label sits by its data: no place word (a grammar whose plot
+// statements lack it has none to give).
+template <class Plot>
+inline constexpr OtherWord kDataLabelPlaceOfData[] = {{VU_NAME_OR_NONE(Plot::code, datalabelpos_data), ""}};
 
 struct DataLabelTable {
   RoleWriter write_role;
@@ -59,6 +61,7 @@ constexpr DataLabelTable tpl_data_label_table(RoleWriter write_role, int name_li
                                               host::MessageRef<> split_labels_top_right) {
   using slot = typename Plot::slot;
   using keyword = typename Plot::keyword;
+  constexpr auto& kPlaceOfData = kDataLabelPlaceOfData<Plot>;
   return {.write_role = write_role,
           .name_literals_mark = name_literals_mark,
           .label_flag = Plot::flag::datalabel,
@@ -75,8 +78,8 @@ constexpr DataLabelTable tpl_data_label_table(RoleWriter write_role, int name_li
           .histogram_label_words = keyword_words<typename Histogram::keyword::datalabel, WordCase::camel>,
           .fit_policy_words = keyword_words<typename keyword::datalabelfitpolicy, WordCase::camel>,
           .split_justify_words = keyword_words<typename keyword::splitjustify, WordCase::camel>,
-          .position = keyword_row<typename keyword::datalabelpos, WordCase::camel, kDataLabelPlaceOfData>(
-              "dataLabelPosition"),
+          .position =
+              keyword_row<typename keyword::datalabelpos, WordCase::camel, kPlaceOfData>("dataLabelPosition"),
           .position_without_labels = position_without_labels,
           .split_labels_top_right = split_labels_top_right};
 }

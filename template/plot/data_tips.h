@@ -26,8 +26,13 @@ std::vector<std::string> tpl_tip_words(const StatementOptions& options, int32_t 
 
 // The role words of the codes a TIP= list stores (the box statistics, the heat-map and the
 // basic bar roles): the keywords in upper case (`keyword_words` with WordCase::upper), but
-// the category and the response, which are the X and Y roles.
-inline constexpr OtherWord kTipRoleWords[] = {{"CATEGORY", "X"}, {"RESPONSE", "Y"}};
+// the category and the response, which are the X and Y roles, of a box (`Box`) and of a basic
+// bar (`Bar`).
+template <class Box>
+inline constexpr OtherWord kBoxTipRoleWords[] = {{Box::code::tip_statistics_category, "X"}};
+template <class Bar>
+inline constexpr OtherWord kBarTipRoleWords[] = {{Bar::code::tip_roles_category, "X"},
+                                                 {Bar::code::tip_roles_response, "Y"}};
 
 // TIPLABEL=: the option of the labels, the option that holds each label's kind, and the kind
 // of a label given as a name rather than quoted.

@@ -16,7 +16,8 @@
 class TemplateOut;
 
 // LABELPOS= CENTER, the one place word of a polygon's label in capitals.
-inline constexpr OtherWord kPolygonCentre[] = {{"CENTER", "Center"}};
+template <class Names>
+inline constexpr OtherWord kPolygonCentre[] = {{Names::code::labelpos_center, "Center"}};
 
 struct PolygonTable {
   int32_t x_offset, y_offset;  // a number or a variable
@@ -60,7 +61,7 @@ constexpr PolygonTable tpl_polygon_table(int32_t rotate_number, int32_t rotate_v
           .label_position = slot::labelpos,
           .centred_label_position = Names::code::labelpos_center,
           .label_position_words =
-              keyword_words<typename keyword::labelpos, WordCase::lower_camel, kPolygonCentre>,
+              keyword_words<typename keyword::labelpos, WordCase::lower_camel, kPolygonCentre<Names>>,
           .label_flag = flag::label,
           .label = slot::label,
           .rotate_number = rotate_number,

@@ -14,10 +14,11 @@
 
 // SCALE= of a histogram, as the hidden histogram and the histogram statements write it; the
 // bars have no scale of DENSITY, which only a density curve takes.
-inline constexpr OtherWord kNoDensityBars[] = {{"DENSITY", ""}};
+template <class Plot>
+inline constexpr OtherWord kNoDensityBars[] = {{Plot::code::scale_density, ""}};
 template <class Plot>
 inline constexpr EnumWordRow tpl_histogram_scale_row =
-    keyword_row<typename Plot::keyword::scale, WordCase::lower, kNoDensityBars>("scale");
+    keyword_row<typename Plot::keyword::scale, WordCase::lower, kNoDensityBars<Plot>>("scale");
 
 struct HiddenHistogramTable {
   RoleWriter write_role;

@@ -5,11 +5,11 @@
 #pragma once
 
 #include "template/plot/attribute_bundles.h"
+#include "template/plot/statement_names.h"
 
 template <class Plot, class Bar>
 struct PlotBundles {
   using slot = typename Plot::slot;
-  using code = typename Plot::code;
   using enum BundleMember;
 
   static constexpr BundleMemberSlot marker_members[] = {
@@ -18,12 +18,8 @@ struct PlotBundles {
       {size, slot::markerattrs_size, slot::markerattrs_size_unit}};
   static constexpr BundleSpec marker{" Markerattrs=", slot::markerattrs, marker_members};
 
-  static constexpr BundleMemberSlot marker_char_members[] = {
-      {color, slot::markercharattrs_color},
-      {family, slot::markercharattrs_family},
-      {size, slot::markercharattrs_size, slot::markercharattrs_size_unit},
-      tpl_weight_member(slot::markercharattrs_weight, code::markercharattrs_weight_bold),
-      tpl_style_member(slot::markercharattrs_style, code::markercharattrs_style_italic)};
+  static constexpr auto marker_char_members =
+      VU_TEXT_BUNDLE_MEMBERS(Plot, markercharattrs, FamilyPlace::before_size);
   static constexpr BundleSpec marker_char{" MarkerCharacterAttrs=", slot::markercharattrs,
                                           marker_char_members};
 
@@ -62,12 +58,7 @@ struct PlotBundles {
   static constexpr BundleSpec baseline{" BaseLineAttrs=", slot::baselineattrs, baseline_members};
 
   // Segment labels name the size before the family.
-  static constexpr BundleMemberSlot segment_label_members[] = {
-      {color, slot::seglabelattrs_color},
-      {size, slot::seglabelattrs_size, slot::seglabelattrs_size_unit},
-      {family, slot::seglabelattrs_family},
-      tpl_weight_member(slot::seglabelattrs_weight, code::seglabelattrs_weight_bold),
-      tpl_style_member(slot::seglabelattrs_style, code::seglabelattrs_style_italic)};
+  static constexpr auto segment_label_members = VU_TEXT_BUNDLE_MEMBERS(Plot, seglabelattrs);
   static constexpr BundleSpec segment_label{" SegmentLabelAttrs=", slot::seglabelattrs, segment_label_members,
                                             kBundleCloseWithBlank};
 };

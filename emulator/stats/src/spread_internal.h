@@ -117,7 +117,11 @@ Spread of(EachValue&& each) {
       const double deviation = std::ldexp(x, exponent) - mean;
       squares += f * w * deviation * deviation;
     });
-  } else {
+  }
+  // Values that vary have S above 0: a plain S below the normal numbers lost the squares of
+  // light rows among the subnormals (values 2^-300 and 2^-300 (1 + 2^-52) weighing 1 and
+  // 2^-400), which the products at their own scale keep. A normal S loses nothing of weight.
+  if (scale.exponent != 0 || !(squares >= std::numeric_limits<double>::min())) {
     std::array<double, 1> sums{};
     squares_exponent = scaled_products(
                            [&](auto&& add) {

@@ -288,6 +288,16 @@ TEST(ExtremeValues, FiguresAtTheEdgesOfTheRenderersBands) {
   ASSERT_TRUE(box);
   EXPECT_EQ(box->mean, 0);
   EXPECT_DOUBLE_EQ(box->std_dev, big * std::sqrt(2.0));
+  // Within every band, a light row's square lies below the doubles: x 2^-300 and
+  // 2^-300 (1 + 2^-52) weighing 1 and 2^-400 have the mean 2^-300 (to within 2^-752) and
+  // S = 2^-400 (2^-352)^2 = 2^-1104, so STD = sqrt(2 S / W) = 2^-552 sqrt(2), about 9.6e-167.
+  const double low = std::ldexp(1.0, -300);
+  const std::optional<emu::BoxStatistics> light =
+      emu::box_statistics(std::vector<double>{low, low * (1 + std::ldexp(1.0, -52))},
+                          {{}, std::vector<double>{1, std::ldexp(1.0, -400)}});
+  ASSERT_TRUE(light);
+  EXPECT_EQ(light->mean, low);
+  EXPECT_DOUBLE_EQ(light->std_dev, std::ldexp(std::sqrt(2.0), -552));
   emu::HeatMapRequest request;
   request.discrete_x = request.discrete_y = true;
   request.statistic = emu::CellStatistic::Sum;

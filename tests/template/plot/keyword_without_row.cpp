@@ -11,5 +11,4 @@ struct HighCap {
   }
 };
 
-constexpr EnumWord kCapWords[] = {{1, "none"}, {3, "barbedArrow"}};
-static_assert(covers_every_keyword<HighCap>("kCapWords", kCapWords));
+constexpr auto kCapWords = keyword_table<HighCap, EnumWord>("kCapWords", {{1, "none"}, {3, "barbedArrow"}});

@@ -1,12 +1,14 @@
 // The words of an option's keywords, made from the keyword list the grammar compiler writes:
-// each keyword in the case a table asks for, the words a table gives of its own, and the check
-// that a table typed by hand has a row for every keyword; over a list written here and over
-// both procedures' generated names.
+// each keyword in the case a table asks for, the words a table gives of its own, and the tables
+// typed by hand, made only with a row for every keyword; over a list written here and over
+// both procedures' generated names. Then the members of a text bundle.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <span>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "chart_options.h"
 #include "matrix_options.h"
@@ -51,12 +53,21 @@ TEST(KeywordWords, EachCaseSpellsEveryKeyword) {
   }
 }
 
+// Generated codes of Place's keywords; it has no BOTTOM.
+struct PlaceCodes {
+  static constexpr int topleft = 2, xmin = 9;
+};
+// Words of a table made over either procedure's codes.
+template <class Codes>
+constexpr OtherWord kOtherPlaceWords[] = {
+    {Codes::topleft, "Corner"}, {Codes::xmin, ""}, {VU_NAME_OR_NONE(Codes, bottom), "Foot"}};
+
 // A word the table gives replaces the keyword's; an empty one writes nothing for it; a word for
-// a keyword the option lacks (one the other procedure's grammar has) adds no row. The row of
-// the option is written at the list's slot.
+// a keyword the option lacks (one the other procedure's grammar has, named through
+// VU_NAME_OR_NONE) adds no row. The row of the option is written at the list's slot.
 TEST(KeywordWords, ATableGivesOnlyTheWordsThatDiffer) {
-  static constexpr OtherWord kOther[] = {{"TOPLEFT", "Corner"}, {"XMIN", ""}, {"BOTTOM", "Foot"}};
-  constexpr EnumWordRow row = keyword_row<Place, WordCase::camel, kOther>("place", "Elsewhere");
+  constexpr EnumWordRow row =
+      keyword_row<Place, WordCase::camel, kOtherPlaceWords<PlaceCodes>>("place", "Elsewhere");
   EXPECT_EQ(row.option, Place::slot);
   EXPECT_EQ(row.name, "place");
   EXPECT_EQ(row.fallback, "Elsewhere");
@@ -73,6 +84,75 @@ TEST(KeywordWords, ATableGivesOnlyTheWordsThatDiffer) {
 // among them; one without a row stops the build (tests/template/plot/keyword_without_row.cpp).
 constexpr EnumWord kEveryPlace[] = {{9, "x"}, {5, "d"}, {2, ""}, {1, "t"}};
 static_assert(covers_every_keyword<Place>("kEveryPlace", kEveryPlace));
+
+// The keywords of another option, which shares TOP's code with Place.
+struct Edge {
+  static constexpr void each(auto visit) {
+    visit(1, "TOP");
+    visit(12, "EDGE");
+  }
+};
+struct Mark {
+  std::string_view word;
+  int32_t place;
+};
+
+// keyword_table keeps the rows as they are typed, in their order, keyed by `code` or by the
+// member it is given; over KeywordLists, by the keywords of each option in turn.
+TEST(KeywordTable, KeepsTheRowsAsTyped) {
+  static constexpr auto kWords =
+      keyword_table<Place, EnumWord>("kWords", {{9, "x"}, {5, "d"}, {2, ""}, {1, "t"}});
+  static constexpr auto kMarks =
+      keyword_table<Place, &Mark::place>("kMarks", {{"t", 1}, {"c", 2}, {"d", 5}, {"x", 9}});
+  static constexpr auto kBoth = keyword_table<KeywordLists<Place, Edge>, EnumWord>(
+      "kBoth", {{1, "t"}, {2, "c"}, {5, "d"}, {9, "x"}, {12, "e"}});
+  static_assert(std::is_same_v<decltype(kWords), const std::array<EnumWord, 4>>);
+  constexpr std::array<int32_t, 4> kWordCodes{9, 5, 2, 1};
+  constexpr std::array<std::string_view, 4> kWordTexts{"x", "d", "", "t"};
+  for (size_t i = 0; i < kWords.size(); ++i) {
+    EXPECT_EQ(kWords[i].code, kWordCodes[i]);
+    EXPECT_EQ(kWords[i].word, kWordTexts[i]);
+  }
+  ASSERT_EQ(kMarks.size(), 4u);
+  EXPECT_EQ(kMarks[1].word, "c");
+  EXPECT_EQ(kMarks[1].place, 2);
+  EXPECT_EQ(kBoth.size(), 5u);
+  std::vector<int32_t> visited;
+  KeywordLists<Place, Edge>::each([&](int code, const char*) { visited.push_back(code); });
+  EXPECT_EQ(visited, (std::vector<int32_t>{1, 2, 5, 9, 1, 12}));
+}
+
+// A text bundle's members: colour, size with its unit, family, weight with the code of BOLD and
+// style with the code of ITALIC; the family before the size where the option names it so.
+TEST(TextBundle, TheFamilyStandsAfterTheSizeOrBeforeIt) {
+  using enum BundleMember;
+  struct Member {
+    BundleMember member;
+    int32_t option, unit_option, emphasis_code;
+  };
+  struct Case {
+    std::string_view name;
+    std::array<BundleMemberSlot, 5> members;
+    std::array<Member, 5> expected;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {"after the size", tpl_text_bundle_members(11, 12, 13, 14, 15, 16, 2, 3),
+       {{{color, 11, 0, 0}, {size, 12, 13, 0}, {family, 14, 0, 0}, {weight, 15, 0, 2}, {style, 16, 0, 3}}}},
+      {"before the size", tpl_text_bundle_members(11, 12, 13, 14, 15, 16, 2, 3, FamilyPlace::before_size),
+       {{{color, 11, 0, 0}, {family, 14, 0, 0}, {size, 12, 13, 0}, {weight, 15, 0, 2}, {style, 16, 0, 3}}}},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (size_t i = 0; i < c.members.size(); ++i) {
+      EXPECT_EQ(c.members[i].member, c.expected[i].member) << i;
+      EXPECT_EQ(c.members[i].option, c.expected[i].option) << i;
+      EXPECT_EQ(c.members[i].unit_option, c.expected[i].unit_option) << i;
+      EXPECT_EQ(c.members[i].emphasis_code, c.expected[i].emphasis_code) << i;
+    }
+  }
+}
 
 // The words of both procedures' grammars: each keyword's word in the case its table writes,
 // the capitals of the grammar source marking the words of a keyword.

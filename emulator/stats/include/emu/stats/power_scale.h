@@ -57,9 +57,8 @@ inline int scale_power_of(double largest, PowerRule rule) {
 inline constexpr PowerRule kSummaryValues{256, 0, false};
 inline constexpr PowerRule kSummaryWeights{256, 0, true};
 // The renderer's values: their squares times f*w within its band stay finite over 2^60 rows;
-// brought to [1, 2) (the engine's band would scale x 2^-300 and 2^-300 (1 + 2^-52) weighing 1
-// and 2^-400 and keep the square this one loses among the subnormals; the engine's top would
-// take a heat-map cell's response of 2^-574, beside 2^500 in another cell, to 0).
+// brought to [1, 2) (the engine's top would take a heat-map cell's response of 2^-574, beside
+// 2^500 in another cell, to 0).
 inline constexpr PowerRule kComputedValues{450, 1, false};
 // The renderer's products f*w (the engine's band would overflow g x^2 of values near 2^450).
 inline constexpr PowerRule kComputedWeights{64, 0, true};
