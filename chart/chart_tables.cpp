@@ -24,36 +24,7 @@ constexpr PrimaryAxisTable kPrimaryAxis{
     .table_attrid = opt::axis_table::slot::attrid,
 };
 
-constexpr SummaryStepTable kSummaryStep{
-    .stat_labels = kChartStatisticWords,
-    .percent_label = msg::chart::word_percent_column,
-    .frequency_label = msg::chart::word_frequency,
-    .upper_label = msg::chart::word_upper_limit,
-    .lower_label = msg::chart::word_lower_limit,
-    .alpha_differs = msg::chart::one_alpha,
-    .freq_with_several_plots = msg::chart::freq_for_all_charts,
-    .weight_with_several_plots = msg::chart::weight_for_all_charts,
-    .weight_not_used = msg::chart::weight_not_used,
-    .weight_not_used_by_charts = msg::chart::weight_not_used_by_charts,
-    .weight_used_by_chart = msg::chart::weight_used_by_chart,
-    .weight_used_by_charts = msg::chart::weight_used_by_charts,
-    .missing_value_leaves_out = msg::chart::missing_value_leaves_out,
-    .group_percent_without_group = msg::chart::group_percent_needs_group,
-    .upper_limit_beyond_range = msg::chart::upper_limit_beyond_range,
-    .lower_limit_beyond_range = msg::chart::lower_limit_beyond_range,
-    .nothing_drawn =
-        {
-            .left_by_freq = msg::chart::nothing_left_by_freq,
-            .left_by_freq_or_class = msg::chart::nothing_left_by_freq_or_class,
-            .left_by_freq_or_classes = msg::chart::nothing_left_by_freq_or_classes,
-            .left_by_class = msg::chart::nothing_left_by_class,
-            .left_by_classes = msg::chart::nothing_left_by_classes,
-            .chart_without_values = msg::chart::chart_without_values,
-            .chart_weights_leave_nothing = msg::chart::chart_weights_leave_nothing,
-            .chart_weights_leave_no_mean = msg::chart::chart_weights_leave_no_mean,
-            .by_group = msg::chart::word_by_group,
-        },
-};
+constexpr SummaryStepTable kSummaryStep = tpl_summary_step_table<msg::chart::names>();
 
 constexpr ReadBackTable kReadBack{
     .output_name = "VUChart",

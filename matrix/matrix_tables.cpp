@@ -12,40 +12,16 @@ namespace {
 
 namespace opt = matrix_options;
 
-constexpr SummaryStepTable kSummaryStep{
-    .stat_labels = kMatrixStatisticWords,
-    .percent_label = msg::matrix::word_percent_column,
-    .frequency_label = msg::matrix::word_frequency,
-    .upper_label = msg::matrix::word_upper_limit,
-    .lower_label = msg::matrix::word_lower_limit,
-    .alpha_differs = msg::matrix::one_alpha,
-    .freq_with_several_plots = msg::matrix::freq_for_all_charts,
-    .weight_with_several_plots = msg::matrix::weight_for_all_charts,
-    .weight_not_used = msg::matrix::weight_not_used,
-    .weight_not_used_by_charts = msg::matrix::weight_not_used_by_charts,
-    .weight_used_by_chart = msg::matrix::weight_used_by_chart,
-    .weight_used_by_charts = msg::matrix::weight_used_by_charts,
-    .missing_value_leaves_out = msg::matrix::missing_value_leaves_out,
-    .group_percent_without_group = msg::matrix::group_percent_needs_group,
-    .upper_limit_beyond_range = msg::matrix::upper_limit_beyond_range,
-    .lower_limit_beyond_range = msg::matrix::lower_limit_beyond_range,
-    .nothing_drawn =
-        {
-            .left_by_freq = msg::matrix::nothing_left_by_freq,
-            .left_by_freq_or_class = msg::matrix::nothing_left_by_freq_or_class,
-            .left_by_freq_or_classes = msg::matrix::nothing_left_by_freq_or_classes,
-            .left_by_class = msg::matrix::nothing_left_by_class,
-            .left_by_classes = msg::matrix::nothing_left_by_classes,
-            .chart_without_values = msg::matrix::chart_without_values,
-            .chart_weights_leave_nothing = msg::matrix::chart_weights_leave_nothing,
-            .chart_weights_leave_no_mean = msg::matrix::chart_weights_leave_no_mean,
-            .by_group = msg::matrix::word_by_group,
-            .panel_cell = msg::matrix::word_panel_cell,
-        },
-    .panel_cells = true,
-    .by_percent_without_by = host::MessageRef<>{msg::matrix::by_percent_needs_by},
-    .percent_checks_first = true,
-};
+// The panels' groups are their cells, which the messages name, and PCTLEVEL=BY needs a BY
+// statement; the percent checks come first.
+constexpr SummaryStepTable kSummaryStep = [] {
+  SummaryStepTable table = tpl_summary_step_table<msg::matrix::names>();
+  table.nothing_drawn.panel_cell = msg::matrix::word_panel_cell;
+  table.panel_cells = true;
+  table.by_percent_without_by = host::MessageRef<>{msg::matrix::by_percent_needs_by};
+  table.percent_checks_first = true;
+  return table;
+}();
 
 // More automatic bins than the host draws are reported; a count that follows from a
 // histogram's own options is its own, and the renderer names it if it cannot draw it.
