@@ -68,6 +68,23 @@ struct DensityCurveTable {
   host::MessageRef<> sigma_refused;  // SIGMA= not above 0
 };
 
+// The table over a procedure's DENSITY names (`Density`) and message names (`Msg`). The
+// grammars name the parameters' slots differently (C= and MU= of the kernel and normal forms,
+// or of TYPE= alone), so each procedure passes its three.
+template <class Density, class Msg>
+constexpr DensityCurveTable tpl_density_curve_table(int32_t kernel_c, int32_t normal_mu,
+                                                    int32_t normal_sigma) {
+  return {.kernel_flag = Density::flag::type_kernel,
+          .kernel_c = kernel_c,
+          .kernel_weight = tpl_kernel_weight_row<Density>,
+          .normal_mu = normal_mu,
+          .normal_sigma = normal_sigma,
+          .kernel_word = Msg::word_kernel,
+          .normal_word = Msg::word_normal,
+          .c_refused = Msg::kernel_c_refused,
+          .sigma_refused = Msg::sigma_refused};
+}
+
 // " kernel(" or " normal(" with the parameters in range, ")"; `legend` receives the kind's
 // word and the parameters written.
 void tpl_write_density_curve(TemplateOut& out, const StatementOptions& options,
