@@ -37,6 +37,8 @@ struct DataSetCheckTable {
   void (*report_rattrmap_lacks_columns)(std::string_view lacking, int32_t lookup_status);
 };
 
+class DynamicValueArray;
+
 class ProcedureRun {
  public:
   ProcedureRun();
@@ -127,6 +129,12 @@ host::Status run_make_manager(ProcedureRun& run);
 // The renderer data object on the manager, named and labelled with catalogue text
 // (set, number) as a message buffer of `capacity` bytes holds it (one character less).
 host::Status run_make_render_data(ProcedureRun& run, host::CatalogueWord name, int64_t capacity);
+// Publishes the renderer data object through the compiled template for the input's current
+// group, under `output_name` with `dynamics`; the publication is fed the group's rows,
+// committed and taken back. Each of those three is done whatever the one before returned; the
+// first failure of the take, the commit and the rows, in that order, is the result.
+host::Status run_publish_group(ProcedureRun& run, std::string_view output_name,
+                               const DynamicValueArray& dynamics);
 // Host option 4429: generated names are name literals when it is exactly "ANY"; `mark` is the
 // procedure's statement-flag mark that tells its writers.
 host::Status run_read_name_literal_option(ProcedureRun& run, int mark);
