@@ -49,15 +49,8 @@ constexpr auto kPercentLevels = keyword_table<opt::proc::names::keyword::pctleve
                        {opt::proc::code::pctlevel_by, summary::kPctBy},
                        {opt::proc::code::pctlevel_group, summary::kPctGroup}});
 
-constexpr CompletionTable kCompletion{
-    .proc_cycleattrs = opt::proc::flag::cycleattrs,
-    .proc_pctlevel = opt::proc::slot::pctlevel,
-    .proc_pctndec = opt::proc::slot::pctndec,
-    .pct_levels = kPercentLevels,
-    .by_line_title = "EntryTitle __BYLINE__ / textattrs=(size=GraphLabelText:fontsize);",
-    .negative_percent_decimals = msg::chart::percent_decimals_negative,
-    .percent_decimals_cut = msg::chart::percent_format_too_wide,
-};
+constexpr CompletionTable kCompletion = tpl_completion_table<opt::proc::names, msg::chart::names>(
+    kPercentLevels, "EntryTitle __BYLINE__ / textattrs=(size=GraphLabelText:fontsize);");
 
 // The single cell shows the continuous legend beside the overlay; its values are whole
 // numbers when the colour statistic counts.

@@ -94,15 +94,8 @@ constexpr auto kPercentLevels = keyword_table<opt::proc::names::keyword::pctleve
                        {opt::proc::code::pctlevel_cell, summary::kPctCell},
                        {opt::proc::code::pctlevel_group, summary::kPctGroup}});
 
-constexpr CompletionTable kCompletion{
-    .proc_cycleattrs = opt::proc::flag::cycleattrs,
-    .proc_pctlevel = opt::proc::slot::pctlevel,
-    .proc_pctndec = opt::proc::slot::pctndec,
-    .pct_levels = kPercentLevels,
-    .by_line_title = " EntryTitle __byline__ / textattrs=(size=GraphLabelText:fontsize);",
-    .negative_percent_decimals = msg::matrix::percent_decimals_negative,
-    .percent_decimals_cut = msg::matrix::percent_format_too_wide,
-};
+constexpr CompletionTable kCompletion = tpl_completion_table<opt::proc::names, msg::matrix::names>(
+    kPercentLevels, " EntryTitle __byline__ / textattrs=(size=GraphLabelText:fontsize);");
 
 // The panels' continuous legend stands in a sidebar at the right; its values are whole
 // numbers in a heat map, whose colours count observations.
