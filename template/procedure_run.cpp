@@ -18,6 +18,7 @@
 #include "template/template_status.h"
 #include "template/text/template_compile.h"
 #include "template/text/template_file.h"
+#include "template/text/template_out.h"
 
 namespace {
 
@@ -144,6 +145,19 @@ host::Status run_make_manager(ProcedureRun& run) {
   host::Args set;
   set.flag32(host::key::manager_setting, 1);
   return run.manager.set_attributes(set);
+}
+
+void run_write_subpixel(ProcedureRun& run, TemplateOut& out, int subpixel_flag, int nosubpixel_flag) {
+  GraphState& graph = run.graph;
+  const bool subpixel_switch = run.text_context != nullptr && run.text_context->limits != nullptr &&
+                               run.text_context->limits->subpixel != 0;
+  if (!subpixel_switch) graph.line_plot_present = LinePlotState::none;
+  if (tpl::has_flag(run.procedure, subpixel_flag))
+    out.text(" subpixel=on");
+  else if (tpl::has_flag(run.procedure, nosubpixel_flag))
+    out.text(" subpixel=off");
+  else if (graph.subpixel_asked())
+    out.text(" subpixel=on");
 }
 
 host::Status run_publish_group(ProcedureRun& run, std::string_view output_name,

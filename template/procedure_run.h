@@ -38,6 +38,7 @@ struct DataSetCheckTable {
 };
 
 class DynamicValueArray;
+class TemplateOut;
 
 class ProcedureRun {
  public:
@@ -150,6 +151,11 @@ host::Status run_collect_attribute_map_ids(ProcedureRun& run);
 // are gone). A walk cut short by a failing call is made once more, so that the streams after
 // the failure are not left behind. The first failure is returned.
 host::Status run_release_stream_map(host::Map& map);
+
+// " subpixel=on" or " subpixel=off" of begingraph, from the procedure statement's flags
+// (`subpixel_flag`, `nosubpixel_flag`), else on when a plot asked for it. Without the host's
+// sub-pixel switch no line plot keeps the run's sub-pixel state.
+void run_write_subpixel(ProcedureRun& run, TemplateOut& out, int subpixel_flag, int nosubpixel_flag);
 
 // The numbers of the last steps of template assembly.
 struct TemplateFinishTable {
