@@ -43,19 +43,9 @@ constexpr ReadBackTable kReadBack{
     .refuses_shared_bins = refuses_shared_bins,
 };
 
-constexpr PrimaryAxisTable kPrimaryAxis{
-    .plot_category_or_x = opt::plot::slot::x,
-    .plot_response_or_y = opt::plot::slot::y,
-    .plot_x2axis_flag = kNoStatementFlag,
-    .plot_y2axis_flag = kNoStatementFlag,
-    .name_literals_mark = opt::mark::name_literals,
-    .table_values = opt::colaxistable::slot::values,  // ROWAXISTABLE holds them alike
-    .table_x = opt::axis_table::slot::x,
-    .table_y = opt::axis_table::slot::y,
-    .table_class = opt::axis_table::slot::class_,
-    .table_colorgroup = opt::axis_table::slot::colorgroup,
-    .table_attrid = opt::axis_table::slot::attrid,
-};
+// No secondary axes; ROWAXISTABLE holds its VALUES= where COLAXISTABLE does.
+constexpr PrimaryAxisTable kPrimaryAxis = tpl_primary_axis_table<opt::plot::names, opt::axis_table::names>(
+    kNoStatementFlag, kNoStatementFlag, opt::mark::name_literals, opt::colaxistable::slot::values);
 
 constexpr SymbolSlots kSymbolSlots = tpl_symbol_slots<opt::symbol::names, opt::symbolchar::names>();
 
