@@ -10,50 +10,11 @@ namespace {
 
 namespace opt = chart_options;
 
-constexpr PrimaryAxisTable kPrimaryAxis{
-    .plot_category_or_x = opt::plot::slot::x,
-    .plot_response_or_y = opt::plot::slot::y,
-    .plot_x2axis_flag = opt::plot::flag::x2axis,
-    .plot_y2axis_flag = opt::plot::flag::y2axis,
-    .name_literals_mark = opt::mark::name_literals,
-    .table_values = opt::axis_table::slot::values,
-    .table_x = opt::axis_table::slot::x,
-    .table_y = opt::axis_table::slot::y,
-    .table_class = opt::axis_table::slot::class_,
-    .table_colorgroup = opt::axis_table::slot::colorgroup,
-    .table_attrid = opt::axis_table::slot::attrid,
-};
+constexpr PrimaryAxisTable kPrimaryAxis = tpl_primary_axis_table<opt::plot::names, opt::axis_table::names>(
+    opt::plot::flag::x2axis, opt::plot::flag::y2axis, opt::mark::name_literals,
+    opt::axis_table::slot::values);
 
-constexpr SummaryStepTable kSummaryStep{
-    .stat_labels = kChartStatisticWords,
-    .percent_label = msg::chart::word_percent_column,
-    .frequency_label = msg::chart::word_frequency,
-    .upper_label = msg::chart::word_upper_limit,
-    .lower_label = msg::chart::word_lower_limit,
-    .alpha_differs = msg::chart::one_alpha,
-    .freq_with_several_plots = msg::chart::freq_for_all_charts,
-    .weight_with_several_plots = msg::chart::weight_for_all_charts,
-    .weight_not_used = msg::chart::weight_not_used,
-    .weight_not_used_by_charts = msg::chart::weight_not_used_by_charts,
-    .weight_used_by_chart = msg::chart::weight_used_by_chart,
-    .weight_used_by_charts = msg::chart::weight_used_by_charts,
-    .missing_value_leaves_out = msg::chart::missing_value_leaves_out,
-    .group_percent_without_group = msg::chart::group_percent_needs_group,
-    .upper_limit_beyond_range = msg::chart::upper_limit_beyond_range,
-    .lower_limit_beyond_range = msg::chart::lower_limit_beyond_range,
-    .nothing_drawn =
-        {
-            .left_by_freq = msg::chart::nothing_left_by_freq,
-            .left_by_freq_or_class = msg::chart::nothing_left_by_freq_or_class,
-            .left_by_freq_or_classes = msg::chart::nothing_left_by_freq_or_classes,
-            .left_by_class = msg::chart::nothing_left_by_class,
-            .left_by_classes = msg::chart::nothing_left_by_classes,
-            .chart_without_values = msg::chart::chart_without_values,
-            .chart_weights_leave_nothing = msg::chart::chart_weights_leave_nothing,
-            .chart_weights_leave_no_mean = msg::chart::chart_weights_leave_no_mean,
-            .by_group = msg::chart::word_by_group,
-        },
-};
+constexpr SummaryStepTable kSummaryStep = tpl_summary_step_table<msg::chart::names>();
 
 constexpr ReadBackTable kReadBack{
     .output_name = "VUChart",
@@ -78,15 +39,8 @@ constexpr auto kPercentLevels = keyword_table<opt::proc::names::keyword::pctleve
                        {opt::proc::code::pctlevel_by, summary::kPctBy},
                        {opt::proc::code::pctlevel_group, summary::kPctGroup}});
 
-constexpr CompletionTable kCompletion{
-    .proc_cycleattrs = opt::proc::flag::cycleattrs,
-    .proc_pctlevel = opt::proc::slot::pctlevel,
-    .proc_pctndec = opt::proc::slot::pctndec,
-    .pct_levels = kPercentLevels,
-    .by_line_title = "EntryTitle __BYLINE__ / textattrs=(size=GraphLabelText:fontsize);",
-    .negative_percent_decimals = msg::chart::percent_decimals_negative,
-    .percent_decimals_cut = msg::chart::percent_format_too_wide,
-};
+constexpr CompletionTable kCompletion = tpl_completion_table<opt::proc::names, msg::chart::names>(
+    kPercentLevels, "EntryTitle __BYLINE__ / textattrs=(size=GraphLabelText:fontsize);");
 
 // The single cell shows the continuous legend beside the overlay; its values are whole
 // numbers when the colour statistic counts.

@@ -8,11 +8,7 @@
 #include "template/plot/primary_axis.h"
 
 // The words that name a statistic in a label: "Height (Mean)", a summary column's label.
-inline constexpr StatisticWords kChartStatisticWords{.sum = msg::chart::word_sum,
-                                                     .mean = msg::chart::word_mean,
-                                                     .frequency = msg::chart::word_frequency,
-                                                     .percent = msg::chart::word_percent,
-                                                     .median = msg::chart::word_median};
+inline constexpr StatisticWords kChartStatisticWords = tpl_statistic_words<msg::chart::names>();
 
 // The dynamics of the bins that the histograms of a BY run share: declared and published in
 // upper case, named in lower case by the bin options of the histograms that take them.

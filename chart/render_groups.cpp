@@ -214,26 +214,9 @@ class GroupDrawer {
   host::Status draw_published() {
     while (host::view_next_group(graph_.input_data)) {
       VU_TRY(fill_group_values(false));
-      host::Args publish;
-      publish.out_object(host::key::positional)
-          .object(host::key::data, graph_.render_data.get())
-          .object(host::key::compiled, run_.compiled_template)
-          .atom(host::key::name, host::make_atom(chart_readback_table().output_name))
-          .atom(host::key::label, run_.description)
-          .int32(host::key::input_unusable, static_cast<int32_t>(graph_.input_unusable))
-          .typed_values(host::key::dynamics, values_.data(), values_.count());
-      if (host::Status begun = run_.manager.invoke(host::method::publish, publish); begun.failed())
-        return run_.fail(begun);
-      HostObject* output = publish.result(0).as_object();
-      const host::Status fed = readback::feed_group_rows(graph_);
-      host::Args commit;
-      commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
-      const host::Status committed = graph_.render_data.invoke(host::method::commit, commit);
-      host::Args take;
-      take.object(host::key::positional, output);
-      const host::Status taken = run_.manager.invoke(host::method::take_result, take);
-      for (const host::Status& status : {taken, committed, fed})
-        if (status.failed()) return run_.fail(status);
+      if (const host::Status published = run_publish_group(run_, chart_readback_table().output_name, values_);
+          published.failed())
+        return run_.fail(published);
     }
     return host::Status();
   }

@@ -112,15 +112,7 @@ host::Status begingraph(ChartRun& run, TemplateOut& out, std::string& wall_color
   ProcStatement* procedure = run.procedure;
   out.text("begingraph / collation=binary");
   if (graph.include_missing != 0) out.text(" includeMissingDiscrete=true");
-  const bool subpixel_switch = run.text_context != nullptr && run.text_context->limits != nullptr &&
-                               run.text_context->limits->subpixel != 0;
-  if (!subpixel_switch) graph.line_plot_present = LinePlotState::none;
-  if (tpl::has_flag(procedure, opt::proc::flag::subpixel))
-    out.text(" subpixel=on");
-  else if (tpl::has_flag(procedure, opt::proc::flag::nosubpixel))
-    out.text(" subpixel=off");
-  else if (graph.subpixel_asked())
-    out.text(" subpixel=on");
+  run_write_subpixel(run, out, opt::proc::flag::subpixel, opt::proc::flag::nosubpixel);
   if (tpl::has_flag(procedure, opt::proc::flag::noopaque)) out.text(" opaque=false");
   if (run.state.kind.heatMapPresent != 0) out.text(" discreteAxisOffsetPad=false");
   pad_option(procedure, out);

@@ -12,40 +12,16 @@ namespace {
 
 namespace opt = matrix_options;
 
-constexpr SummaryStepTable kSummaryStep{
-    .stat_labels = kMatrixStatisticWords,
-    .percent_label = msg::matrix::word_percent_column,
-    .frequency_label = msg::matrix::word_frequency,
-    .upper_label = msg::matrix::word_upper_limit,
-    .lower_label = msg::matrix::word_lower_limit,
-    .alpha_differs = msg::matrix::one_alpha,
-    .freq_with_several_plots = msg::matrix::freq_for_all_charts,
-    .weight_with_several_plots = msg::matrix::weight_for_all_charts,
-    .weight_not_used = msg::matrix::weight_not_used,
-    .weight_not_used_by_charts = msg::matrix::weight_not_used_by_charts,
-    .weight_used_by_chart = msg::matrix::weight_used_by_chart,
-    .weight_used_by_charts = msg::matrix::weight_used_by_charts,
-    .missing_value_leaves_out = msg::matrix::missing_value_leaves_out,
-    .group_percent_without_group = msg::matrix::group_percent_needs_group,
-    .upper_limit_beyond_range = msg::matrix::upper_limit_beyond_range,
-    .lower_limit_beyond_range = msg::matrix::lower_limit_beyond_range,
-    .nothing_drawn =
-        {
-            .left_by_freq = msg::matrix::nothing_left_by_freq,
-            .left_by_freq_or_class = msg::matrix::nothing_left_by_freq_or_class,
-            .left_by_freq_or_classes = msg::matrix::nothing_left_by_freq_or_classes,
-            .left_by_class = msg::matrix::nothing_left_by_class,
-            .left_by_classes = msg::matrix::nothing_left_by_classes,
-            .chart_without_values = msg::matrix::chart_without_values,
-            .chart_weights_leave_nothing = msg::matrix::chart_weights_leave_nothing,
-            .chart_weights_leave_no_mean = msg::matrix::chart_weights_leave_no_mean,
-            .by_group = msg::matrix::word_by_group,
-            .panel_cell = msg::matrix::word_panel_cell,
-        },
-    .panel_cells = true,
-    .by_percent_without_by = host::MessageRef<>{msg::matrix::by_percent_needs_by},
-    .percent_checks_first = true,
-};
+// The panels' groups are their cells, which the messages name, and PCTLEVEL=BY needs a BY
+// statement; the percent checks come first.
+constexpr SummaryStepTable kSummaryStep = [] {
+  SummaryStepTable table = tpl_summary_step_table<msg::matrix::names>();
+  table.nothing_drawn.panel_cell = msg::matrix::word_panel_cell;
+  table.panel_cells = true;
+  table.by_percent_without_by = host::MessageRef<>{msg::matrix::by_percent_needs_by};
+  table.percent_checks_first = true;
+  return table;
+}();
 
 // More automatic bins than the host draws are reported; a count that follows from a
 // histogram's own options is its own, and the renderer names it if it cannot draw it.
@@ -67,19 +43,9 @@ constexpr ReadBackTable kReadBack{
     .refuses_shared_bins = refuses_shared_bins,
 };
 
-constexpr PrimaryAxisTable kPrimaryAxis{
-    .plot_category_or_x = opt::plot::slot::x,
-    .plot_response_or_y = opt::plot::slot::y,
-    .plot_x2axis_flag = kNoStatementFlag,
-    .plot_y2axis_flag = kNoStatementFlag,
-    .name_literals_mark = opt::mark::name_literals,
-    .table_values = opt::colaxistable::slot::values,  // ROWAXISTABLE holds them alike
-    .table_x = opt::axis_table::slot::x,
-    .table_y = opt::axis_table::slot::y,
-    .table_class = opt::axis_table::slot::class_,
-    .table_colorgroup = opt::axis_table::slot::colorgroup,
-    .table_attrid = opt::axis_table::slot::attrid,
-};
+// No secondary axes; ROWAXISTABLE holds its VALUES= where COLAXISTABLE does.
+constexpr PrimaryAxisTable kPrimaryAxis = tpl_primary_axis_table<opt::plot::names, opt::axis_table::names>(
+    kNoStatementFlag, kNoStatementFlag, opt::mark::name_literals, opt::colaxistable::slot::values);
 
 constexpr SymbolSlots kSymbolSlots = tpl_symbol_slots<opt::symbol::names, opt::symbolchar::names>();
 
@@ -118,15 +84,8 @@ constexpr auto kPercentLevels = keyword_table<opt::proc::names::keyword::pctleve
                        {opt::proc::code::pctlevel_cell, summary::kPctCell},
                        {opt::proc::code::pctlevel_group, summary::kPctGroup}});
 
-constexpr CompletionTable kCompletion{
-    .proc_cycleattrs = opt::proc::flag::cycleattrs,
-    .proc_pctlevel = opt::proc::slot::pctlevel,
-    .proc_pctndec = opt::proc::slot::pctndec,
-    .pct_levels = kPercentLevels,
-    .by_line_title = " EntryTitle __byline__ / textattrs=(size=GraphLabelText:fontsize);",
-    .negative_percent_decimals = msg::matrix::percent_decimals_negative,
-    .percent_decimals_cut = msg::matrix::percent_format_too_wide,
-};
+constexpr CompletionTable kCompletion = tpl_completion_table<opt::proc::names, msg::matrix::names>(
+    kPercentLevels, " EntryTitle __byline__ / textattrs=(size=GraphLabelText:fontsize);");
 
 // The panels' continuous legend stands in a sidebar at the right; its values are whole
 // numbers in a heat map, whose colours count observations.

@@ -13,11 +13,7 @@
 #include "template/procedure_run.h"
 
 // The words that name a statistic in a label: "Height (Mean)", a summary column's label.
-inline constexpr StatisticWords kMatrixStatisticWords{.sum = msg::matrix::word_sum,
-                                                      .mean = msg::matrix::word_mean,
-                                                      .frequency = msg::matrix::word_frequency,
-                                                      .percent = msg::matrix::word_percent,
-                                                      .median = msg::matrix::word_median};
+inline constexpr StatisticWords kMatrixStatisticWords = tpl_statistic_words<msg::matrix::names>();
 
 // The dynamics of the bins that the histograms of a run share, as the template declares,
 // publishes and names them.

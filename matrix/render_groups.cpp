@@ -283,27 +283,7 @@ class GroupDrawer {
     }
   }
 
-  host::Status publish_page() {
-    host::Args publish;
-    publish.out_object(host::key::positional)
-        .object(host::key::data, graph_.render_data.get())
-        .object(host::key::compiled, run_.compiled_template)
-        .atom(host::key::name, host::make_atom(kOutputName))
-        .atom(host::key::label, run_.description)
-        .int32(host::key::input_unusable, static_cast<int32_t>(graph_.input_unusable))
-        .typed_values(host::key::dynamics, values_.data(), values_.count());
-    VU_TRY(run_.manager.invoke(host::method::publish, publish));
-    HostObject* output = publish.result(0).as_object();
-    const host::Status fed = readback::feed_group_rows(graph_);
-    host::Args commit;
-    commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
-    const host::Status committed = graph_.render_data.invoke(host::method::commit, commit);
-    host::Args take;
-    take.object(host::key::positional, output);
-    const host::Status taken = run_.manager.invoke(host::method::take_result, take);
-    for (const host::Status& status : {taken, committed, fed}) VU_TRY(status);
-    return host::Status();
-  }
+  host::Status publish_page() { return run_publish_group(run_, kOutputName, values_); }
 
   // Every column learns how many rows the input has.
   host::Status count_rows_per_column() {

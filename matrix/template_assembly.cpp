@@ -80,15 +80,7 @@ void begingraph(MatrixRun& run, TemplateOut& out, std::string& wall_color) {
   GraphState& graph = run.graph;
   const ProcStatement* procedure = run.procedure;
   out.text("begingraph / collation=binary");
-  const bool subpixel_default = run.text_context != nullptr && run.text_context->limits != nullptr &&
-                                run.text_context->limits->subpixel != 0;
-  if (!subpixel_default) graph.line_plot_present = LinePlotState::none;
-  if (tpl::has_flag(procedure, opt::proc::flag::subpixel))
-    out.text(" subpixel=on");
-  else if (tpl::has_flag(procedure, opt::proc::flag::nosubpixel))
-    out.text(" subpixel=off");
-  else if (graph.subpixel_asked())
-    out.text(" subpixel=on");
+  run_write_subpixel(run, out, opt::proc::flag::subpixel, opt::proc::flag::nosubpixel);
   if (tpl::has_flag(procedure, opt::proc::flag::noopaque)) out.text(" opaque=false");
   if (flags.heatmap_seen) out.text(" discreteAxisOffsetPad=false");
   if (flags.one_panel && flags.layout_code == kLayoutLattice) {

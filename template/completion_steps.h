@@ -33,6 +33,20 @@ struct CompletionTable {
   host::MessageRef<int32_t> percent_decimals_cut;
 };
 
+// The table over a procedure's generated names of its procedure statement (`Proc`) and of its
+// message set (`Msg`), with its codes of PCTLEVEL= and its BY-line title.
+template <class Proc, class Msg>
+constexpr CompletionTable tpl_completion_table(std::span<const PercentLevelCode> pct_levels,
+                                               std::string_view by_line_title) {
+  return {.proc_cycleattrs = Proc::flag::cycleattrs,
+          .proc_pctlevel = Proc::slot::pctlevel,
+          .proc_pctndec = Proc::slot::pctndec,
+          .pct_levels = pct_levels,
+          .by_line_title = by_line_title,
+          .negative_percent_decimals = Msg::percent_decimals_negative,
+          .percent_decimals_cut = Msg::percent_format_too_wide};
+}
+
 // TITLE and FOOTNOTE lines into their sections, the BY-line title among the titles in a BY run.
 host::Status run_write_titles_and_footnotes(ProcedureRun& run, host::Stream& titles, host::Stream& footnotes,
                                             bool by_run, const CompletionTable& table);

@@ -12,10 +12,13 @@
 #include "host/object_keys.h"
 #include "host/services.h"
 #include "template/components/attribute_maps.h"
+#include "template/data/dynamic_values.h"
+#include "template/data/readback_common.h"
 #include "template/plot/statement_access.h"
 #include "template/template_status.h"
 #include "template/text/template_compile.h"
 #include "template/text/template_file.h"
+#include "template/text/template_out.h"
 
 namespace {
 
@@ -142,6 +145,43 @@ host::Status run_make_manager(ProcedureRun& run) {
   host::Args set;
   set.flag32(host::key::manager_setting, 1);
   return run.manager.set_attributes(set);
+}
+
+void run_write_subpixel(ProcedureRun& run, TemplateOut& out, int subpixel_flag, int nosubpixel_flag) {
+  GraphState& graph = run.graph;
+  const bool subpixel_switch = run.text_context != nullptr && run.text_context->limits != nullptr &&
+                               run.text_context->limits->subpixel != 0;
+  if (!subpixel_switch) graph.line_plot_present = LinePlotState::none;
+  if (tpl::has_flag(run.procedure, subpixel_flag))
+    out.text(" subpixel=on");
+  else if (tpl::has_flag(run.procedure, nosubpixel_flag))
+    out.text(" subpixel=off");
+  else if (graph.subpixel_asked())
+    out.text(" subpixel=on");
+}
+
+host::Status run_publish_group(ProcedureRun& run, std::string_view output_name,
+                               const DynamicValueArray& dynamics) {
+  GraphState& graph = run.graph;
+  host::Args publish;
+  publish.out_object(host::key::positional)
+      .object(host::key::data, graph.render_data.get())
+      .object(host::key::compiled, run.compiled_template)
+      .atom(host::key::name, host::make_atom(output_name))
+      .atom(host::key::label, run.description)
+      .int32(host::key::input_unusable, static_cast<int32_t>(graph.input_unusable))
+      .typed_values(host::key::dynamics, dynamics.data(), dynamics.count());
+  VU_TRY(run.manager.invoke(host::method::publish, publish));
+  HostObject* output = publish.result(0).as_object();
+  const host::Status fed = readback::feed_group_rows(graph);
+  host::Args commit;
+  commit.int32(host::key::commit_final, 1).int32(host::key::commit_option, 0);
+  const host::Status committed = graph.render_data.invoke(host::method::commit, commit);
+  host::Args take;
+  take.object(host::key::positional, output);
+  const host::Status taken = run.manager.invoke(host::method::take_result, take);
+  for (const host::Status& status : {taken, committed, fed}) VU_TRY(status);
+  return host::Status();
 }
 
 host::Status run_make_render_data(ProcedureRun& run, host::CatalogueWord name_word, int64_t capacity) {

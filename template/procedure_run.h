@@ -37,6 +37,9 @@ struct DataSetCheckTable {
   void (*report_rattrmap_lacks_columns)(std::string_view lacking, int32_t lookup_status);
 };
 
+class DynamicValueArray;
+class TemplateOut;
+
 class ProcedureRun {
  public:
   ProcedureRun();
@@ -127,6 +130,12 @@ host::Status run_make_manager(ProcedureRun& run);
 // The renderer data object on the manager, named and labelled with catalogue text
 // (set, number) as a message buffer of `capacity` bytes holds it (one character less).
 host::Status run_make_render_data(ProcedureRun& run, host::CatalogueWord name, int64_t capacity);
+// Publishes the renderer data object through the compiled template for the input's current
+// group, under `output_name` with `dynamics`; the publication is fed the group's rows,
+// committed and taken back. Each of those three is done whatever the one before returned; the
+// first failure of the take, the commit and the rows, in that order, is the result.
+host::Status run_publish_group(ProcedureRun& run, std::string_view output_name,
+                               const DynamicValueArray& dynamics);
 // Host option 4429: generated names are name literals when it is exactly "ANY"; `mark` is the
 // procedure's statement-flag mark that tells its writers.
 host::Status run_read_name_literal_option(ProcedureRun& run, int mark);
@@ -142,6 +151,11 @@ host::Status run_collect_attribute_map_ids(ProcedureRun& run);
 // are gone). A walk cut short by a failing call is made once more, so that the streams after
 // the failure are not left behind. The first failure is returned.
 host::Status run_release_stream_map(host::Map& map);
+
+// " subpixel=on" or " subpixel=off" of begingraph, from the procedure statement's flags
+// (`subpixel_flag`, `nosubpixel_flag`), else on when a plot asked for it. Without the host's
+// sub-pixel switch no line plot keeps the run's sub-pixel state.
+void run_write_subpixel(ProcedureRun& run, TemplateOut& out, int subpixel_flag, int nosubpixel_flag);
 
 // The numbers of the last steps of template assembly.
 struct TemplateFinishTable {

@@ -16,7 +16,6 @@ namespace {
 
 namespace opt = chart_options;
 namespace slot = opt::plot::slot;
-namespace flag = opt::plot::flag;
 
 constexpr int32_t kFillOptions[] = {slot::fillattrs, slot::fillattrs_color, slot::fillattrs_transparency};
 constexpr int32_t kFillPatternOptions[] = {slot::fillpatternattrs, slot::fillpatternattrs_color,
@@ -28,45 +27,22 @@ constexpr BundleMemberSlot kFillPatternMembers[] = {
 constexpr BundleSpec kFillPatternAttrs{" FillPatternAttrs=", slot::fillpatternattrs, kFillPatternMembers,
                                        kBundleFillColorNoBlank};
 
-// The display flags; FILL is BACKFILL on TEXT. VALUES, NOVALUES, LABEL and NOLABEL count on
-// BLOCK only.
-constexpr int32_t kDisplayFlags[] = {flag::outline, flag::nooutline, flag::fill, flag::nofill,
-                                     flag::fillpattern};
-constexpr int32_t kBlockDisplayFlags[] = {opt::block::flag::values, opt::block::flag::novalues,
-                                          opt::block::flag::label, opt::block::flag::nolabel};
-
 constexpr host::MessageRef<> kNothingToDraw{msg::chart::nothing_to_draw_display};
 constexpr host::MessageRef<> kBlockDrawsNothing{msg::chart::block_draws_nothing};
 
-bool any_set(const GraphState& state, std::span<const int32_t> flags) {
-  for (const int32_t bit : flags)
-    if (state.flag(bit)) return true;
-  return false;
-}
-
 void write_block_display(ChartPlotContext& context) {
-  const GraphState& state = context.state;
-  const BlockDisplayFlags flags{.fill = !state.flag(flag::nofill),
-                                .outline = !state.flag(flag::nooutline),
-                                .values = state.flag(opt::block::flag::values),
-                                .label = state.flag(opt::block::flag::label)};
   tpl_write_block_display(
-      context.out, flags,
+      context.out, tpl_block_display_flags<opt::plot::names, opt::block::names>(context.state),
       context.inner_margin_open ? " Display=(Fill Outline Values Label)" : " Display=(Fill Outline Values)",
       kBlockDrawsNothing);
 }
 
 void write_plot_display(ChartPlotContext& context) {
-  const GraphState& state = context.state;
-  const PlotDisplayFlags flags{.outline = state.flag(flag::outline),
-                               .no_outline = state.flag(flag::nooutline),
-                               .fill = state.flag(flag::fill),
-                               .no_fill = state.flag(flag::nofill),
-                               .fill_pattern = state.flag(flag::fillpattern)};
   const bool outline_word = context.element == ElementKind::fills || context.type.is(PlotKind::highlow);
   // A waterfall chart also draws its final bar and the lines that connect its bars.
   const std::string_view extra = context.type.is(PlotKind::waterfall) ? " Finalbar Connect" : "";
-  tpl_write_display_list(context.out, flags, outline_word, extra, kNothingToDraw);
+  tpl_write_display_list(context.out, tpl_plot_display_flags<opt::plot::names>(context.state), outline_word,
+                         extra, kNothingToDraw);
 }
 
 void write_display(ChartPlotContext& context) {
@@ -74,8 +50,8 @@ void write_display(ChartPlotContext& context) {
   // Box plots and text plots write lists of their own, with their own words.
   if (type.has(kMarkBoxPlot) || type.is(PlotKind::text)) return;
   const bool block = type.is(PlotKind::block);
-  if (!any_set(context.state, kDisplayFlags) && !(block && any_set(context.state, kBlockDisplayFlags)))
-    return;
+  // FILL is BACKFILL on TEXT.
+  if (!tpl_display_given<opt::plot::names, opt::block::names>(context.state, block)) return;
   if (block) {
     write_block_display(context);
   } else {

@@ -17,6 +17,7 @@
 #include "template/components/drop_lines.h"
 #include "template/plot/color_response.h"
 #include "template/plot/group_attribute_maps.h"
+#include "template/plot/plot_roles.h"
 #include "template/plot/summary_roles.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
@@ -58,8 +59,6 @@ void default_category_format(const VarInfo& info) {
 
 constexpr GroupAttrMessage kUnknownDiscreteId{msg::chart::unknown_attribute_map_id};
 constexpr GroupAttrMessage kDiscreteMismatch{msg::chart::attribute_map_conflict};
-constexpr GroupAttrMessage kUnknownRangeId{msg::chart::unknown_range_map_id};
-constexpr GroupAttrMessage kRangeMismatch{msg::chart::range_map_conflict};
 
 constexpr GroupAttrTable kAttrMapTable{chart_write_role_variable, opt::mark::name_literals};
 
@@ -73,29 +72,11 @@ GroupAttrRole discrete_map_role(const ChartPlotContext& context, std::string_vie
                        .mismatch = &kDiscreteMismatch};
 }
 
-// A role that an attribute map may govern: the map's attribute variable when the identifier
-// is known and the variable has no attribute variable of another identifier, else the
-// variable itself through `plain`.
+// A role that an attribute map may govern; a mismatch names the variable as written.
 template <typename Plain>
 host::Status write_mapped_role(ChartPlotContext& context, GroupAttrRole& role, std::string_view name,
                                Plain plain) {
-  const std::string upper = tpl_upper_name(name);
-  role.key = upper;
-  role.mismatch_name = name;
-  GroupAttrWay way = GroupAttrWay::plain;
-  std::string attr_name;
-  VU_TRY(tpl_decide_group_attr_way(context.state, kAttrMapTable, role, way, attr_name));
-  if (way == GroupAttrWay::plain) return plain();
-  return tpl_write_group_attr_role(context.out, context.state, kAttrMapTable, role, way, attr_name);
-}
-
-void write_number_role(TemplateOut& out, std::string_view role, double value, std::string_view missing_text) {
-  out.text(role);
-  if (is_missing_value(value)) {
-    out.text(missing_text);
-  } else {
-    out.number(value);
-  }
+  return tpl_write_mapped_role(context, kAttrMapTable, role, name, name, plain);
 }
 
 // ---------------------------------------------------------------- first role
@@ -105,7 +86,7 @@ host::Status write_first_role(ChartPlotContext& context) {
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   if (options.holds_number(opt::plot::slot::x)) {
-    write_number_role(context.out, " X=", options.number(opt::plot::slot::x), ".");
+    tpl_write_number_role(context.out, " X=", options.number(opt::plot::slot::x), ".");
     return {};
   }
   if (!options.holds_variable(opt::plot::slot::x)) return {};
@@ -161,25 +142,12 @@ host::Status write_block_role(ChartPlotContext& context, int32_t variable, const
   });
 }
 
-// The statistic-label setting of the statement: STATLABEL, or a response without a label,
-// names the statistic; otherwise NOSTATLABEL holds.
-void settle_stat_label(GraphState& state, const VarInfo& info) {
-  if (state.flag(opt::plot::flag::statlabel) ||
-      (!state.flag(opt::plot::flag::nostatlabel) && info.label_length <= 0)) {
-    state.set_flag(opt::plot::flag::statlabel, true);
-    state.set_flag(opt::plot::flag::nostatlabel, false);
-  } else {
-    state.set_flag(opt::plot::flag::nostatlabel, true);
-    state.set_flag(opt::plot::flag::statlabel, false);
-  }
-}
-
 host::Status write_second_role(ChartPlotContext& context) {
   GraphState& state = context.state;
   const PlotKindView& type = context.type;
   const StatementOptions& options = context.options;
   if (options.holds_number(opt::plot::slot::y)) {
-    write_number_role(context.out, " Y=", options.number(opt::plot::slot::y), ".");
+    tpl_write_number_role(context.out, " Y=", options.number(opt::plot::slot::y), ".");
     return {};
   }
   if (!options.holds_variable(opt::plot::slot::y)) return {};
@@ -227,7 +195,7 @@ host::Status write_second_role(ChartPlotContext& context) {
 
   context.response_name = std::string(host::variable_name(*info));
   context.response_label = label_or_name(*info);
-  settle_stat_label(state, *info);
+  tpl_settle_stat_label<opt::plot::names>(state, *info);
   if (type.has(kMarkSummarizedChart) && state.flag(opt::plot::flag::statlabel)) {
     const StatRow& named = stat_row(options.holds_number(opt::vbar::slot::stat) ? stat : kStatSum);
     context.response_label.append(" (")
@@ -270,7 +238,7 @@ host::Status write_value_or_variable(ChartPlotContext& context, int32_t option, 
                                      std::string_view variable_role, std::string_view missing_text) {
   const StatementOptions& options = context.options;
   if (options.holds_number(option)) {
-    write_number_role(context.out, number_role, options.number(option), missing_text);
+    tpl_write_number_role(context.out, number_role, options.number(option), missing_text);
     return {};
   }
   if (options.holds_variable(option))
@@ -345,12 +313,7 @@ void compare_subpixel(ChartPlotContext& context) {
     state.plot_line_value = context.subpixel_y;
     return;
   }
-  if (context.subpixel_x != 0 && context.subpixel_x == state.plot_marker_value &&
-      context.subpixel_y == state.plot_line_value && !state.subpixel_forced())
-    state.line_plot_present = LinePlotState::subpixel_off;
-  state.scatter_present = 0;
-  state.plot_marker_value = 0;
-  state.plot_line_value = 0;
+  tpl_close_scatter_comparison(state, context.subpixel_x, context.subpixel_y);
 }
 
 host::Status write_heatmap_color_roles(ChartPlotContext& context) {
@@ -358,29 +321,9 @@ host::Status write_heatmap_color_roles(ChartPlotContext& context) {
   StatementOptions& options = context.options;
   host::Status result;
   if (options.holds_variable(opt::plot::slot::colorresponse)) {
-    const int32_t variable = options.variable(opt::plot::slot::colorresponse);
-    const VarInfo* info = nullptr;
-    VU_TRY(describe_variable(state, variable, info));
-    const std::string_view name = host::variable_name(*info);
-    if (!host::is_numeric(*info)) {
-      host::message<msg::chart::role_needs_number>(kColorResponseRole, kColorResponseOption, name);
-      return host::Status::user_error();
-    }
-    state.color_response_name = host::make_atom(name);
-    const std::string_view label = host::variable_label(*info);
-    state.color_response_label = label.empty() ? nullptr : host::make_atom(label);
-    context.color_legend = true;
-    GroupAttrRole role{.role = " colorResponse=",
-                       .variable = variable,
-                       .id = context.rattr_id,
-                       .unknown_id = &kUnknownRangeId,
-                       .mismatch = &kRangeMismatch,
-                       .ids = &GraphState::rattrmap_ids,
-                       .references = &GraphState::range_attr_vars,
-                       .collect_values = false};
-    result = write_mapped_role(context, role, name, [&] {
-      return chart_write_role_variable(context.out, " ColorResponse=", variable, state, {});
-    });
+    result = tpl_write_color_response_role(context, kAttrMapTable,
+                                           options.variable(opt::plot::slot::colorresponse),
+                                           host::message_ref<msg::chart::role_needs_number>);
   } else if (options.holds_variable(opt::plot::slot::group)) {
     const int32_t variable = options.variable(opt::plot::slot::group);
     const VarInfo* info = nullptr;

@@ -30,28 +30,13 @@ namespace flag = opt::plot::flag;
 constexpr const EnumWordRow& kScale = tpl_histogram_scale_row<opt::plot::names>;
 constexpr const EnumWordRow& kBoundary = tpl_histogram_boundary_row<opt::histogram::names>;
 
-constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::type_kernel,
-                                          .kernel_c = opt::density::slot::type_c,
-                                          .kernel_weight = tpl_kernel_weight_row<opt::density::names>,
-                                          .normal_mu = opt::density::slot::type_mu,
-                                          .normal_sigma = opt::density::slot::type_sigma,
-                                          .kernel_word = msg::chart::word_kernel,
-                                          .normal_word = msg::chart::word_normal,
-                                          .c_refused = msg::chart::kernel_c_refused,
-                                          .sigma_refused = msg::chart::sigma_refused};
+constexpr DensityCurveTable kDensityCurve = tpl_density_curve_table<opt::density::names, msg::chart::names>(
+    opt::density::slot::type_c, opt::density::slot::type_mu, opt::density::slot::type_sigma);
 
 constexpr FlagSwitchRow kBoxSwitches[] = {{flag::extreme, " extreme=true"}, {flag::spread, " spread=true"}};
 
-constexpr WeightFreqTable kWeightFreq{
-    .write_role = chart_write_role_variable,
-    .weight_option = slot::weight,
-    .freq_option = slot::freq,
-    .role_needs_number = host::message_ref<msg::chart::role_needs_number>,
-    .run_weight = {&GraphState::weight_var, {msg::chart::weight_differs}},
-    .run_freq = {&GraphState::freq_var, {msg::chart::freq_differs}},
-    .name_literals_mark = opt::mark::name_literals,
-    .label_column = true,
-};
+constexpr WeightFreqTable kWeightFreq = tpl_weight_freq_table<opt::plot::names, msg::chart::names>(
+    chart_write_role_variable, opt::mark::name_literals, true);
 
 void write_box_options(ChartPlotContext& context) {
   GraphState& state = context.state;

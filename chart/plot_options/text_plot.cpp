@@ -18,7 +18,7 @@ namespace opt = chart_options;
 using keyword = opt::text::names::keyword;
 constexpr TextPlotTable kText =
     tpl_text_plot_table<opt::text::names, keyword::contributeoffsets_255, keyword::contributeoffsets_256>(
-        chart_write_role_variable);
+        chart_write_role_variable, TextOptionOrder::position_first);
 
 }  // namespace
 
@@ -33,12 +33,6 @@ host::Status write_label_backlight(ChartPlotContext& context) {
 }
 
 host::Status write_text_plot_options(ChartPlotContext& context) {
-  const bool text_plot = context.type.is(PlotKind::text);
-  if (text_plot) VU_TRY(tpl_write_text_position(context.out, context.options, context.state, kText));
-  VU_TRY(tpl_write_size_response(context.out, context.options, context.state, kText, text_plot));
-  if (!text_plot) return {};
-  tpl_write_text_splitting(context.out, context.options, context.state, kText);
-  write_enum_word_row(context.out, context.options, kText.cluster_axis);
-  tpl_write_text_display(context.out, context.state, kText);
-  return {};
+  return tpl_write_text_plot_options(context.out, context.options, context.state, kText,
+                                     context.type.is(PlotKind::text));
 }

@@ -140,6 +140,18 @@ std::string attribute_words(std::string_view verb, int32_t count, const ObjArg* 
   return words;
 }
 
+// The attribute calls in either direction: how the reports name the call, and where the class
+// keeps the accessor of a key (its setters or its getters).
+template <typename Accessor>
+struct AttributeCall {
+  const char* verb;  // "set" or "get"
+  const char* what;  // "set attributes"
+  const Accessor* (ClassInfo::*accessor)(int16_t key) const;
+};
+
+constexpr AttributeCall<Setter> kSetAttributes{"set", "set attributes", &ClassInfo::setter};
+constexpr AttributeCall<Getter> kGetAttributes{"get", "get attributes", &ClassInfo::getter};
+
 }  // namespace
 
 ClassInfo::ClassInfo(ObjectSystem& system, std::string family, std::string name, Factory factory,
@@ -419,23 +431,24 @@ int32_t ObjectSystem::method_entry(HostObject* handle, void* data, uint32_t, int
   }
 }
 
-int32_t ObjectSystem::set_attributes_entry(HostObject* handle, void* data, uint32_t, int32_t count,
-                                           ObjArg* args) {
+template <typename Direction>
+int32_t ObjectSystem::attributes_entry(HostObject* handle, void* data, int32_t count, ObjArg* args,
+                                       const Direction& call) {
   auto* info = static_cast<ClassInfo*>(data);
   ObjectSystem& system = info->system_;
-  EmuObject* object = system.checked(handle, *info, "set attributes");
+  EmuObject* object = system.checked(handle, *info, call.what);
   if (object == nullptr) return host::kStatusNoObject;
   if (count < 0 || (count > 0 && args == nullptr)) return kStatusBadArgument;
-  if (system.host_.should_fail(("set attributes of " + info->label()).c_str())) {
-    const auto all = [&] { return attribute_words("set", count, args); };
+  if (system.host_.should_fail((std::string(call.what) + " of " + info->label()).c_str())) {
+    const auto all = [&] { return attribute_words(call.verb, count, args); };
     remember_failure(system.host_, all, object->class_info(), kStatusFailed);
     return kStatusFailed;
   }
   for (int32_t i = 0; i < count; ++i) {
-    const Setter* setter = object->class_info().setter(args[i].key);
-    if (setter == nullptr) return kStatusNotFound;
-    if (int32_t status = (*setter)(*object, args[i]); status < 0) {
-      const auto refused = [&] { return attribute_words("set", 1, &args[i]); };
+    const auto* accessor = (object->class_info().*call.accessor)(args[i].key);
+    if (accessor == nullptr) return kStatusNotFound;
+    if (int32_t status = (*accessor)(*object, args[i]); status < 0) {
+      const auto refused = [&] { return attribute_words(call.verb, 1, &args[i]); };
       remember_failure(system.host_, refused, object->class_info(), status);
       return status;
     }
@@ -443,28 +456,14 @@ int32_t ObjectSystem::set_attributes_entry(HostObject* handle, void* data, uint3
   return 0;
 }
 
+int32_t ObjectSystem::set_attributes_entry(HostObject* handle, void* data, uint32_t, int32_t count,
+                                           ObjArg* args) {
+  return attributes_entry(handle, data, count, args, kSetAttributes);
+}
+
 int32_t ObjectSystem::get_attributes_entry(HostObject* handle, void* data, uint32_t, int32_t count,
                                            ObjArg* args) {
-  auto* info = static_cast<ClassInfo*>(data);
-  ObjectSystem& system = info->system_;
-  EmuObject* object = system.checked(handle, *info, "get attributes");
-  if (object == nullptr) return host::kStatusNoObject;
-  if (count < 0 || (count > 0 && args == nullptr)) return kStatusBadArgument;
-  if (system.host_.should_fail(("get attributes of " + info->label()).c_str())) {
-    const auto all = [&] { return attribute_words("get", count, args); };
-    remember_failure(system.host_, all, object->class_info(), kStatusFailed);
-    return kStatusFailed;
-  }
-  for (int32_t i = 0; i < count; ++i) {
-    const Getter* getter = object->class_info().getter(args[i].key);
-    if (getter == nullptr) return kStatusNotFound;
-    if (int32_t status = (*getter)(*object, args[i]); status < 0) {
-      const auto refused = [&] { return attribute_words("get", 1, &args[i]); };
-      remember_failure(system.host_, refused, object->class_info(), status);
-      return status;
-    }
-  }
-  return 0;
+  return attributes_entry(handle, data, count, args, kGetAttributes);
 }
 
 // Releasing never fails by injection: a failure path must still be able to clean up.

@@ -300,6 +300,10 @@ class ObjectSystem {
                                       ObjArg* args);
   static int32_t release_entry(HostObject* object, void* data, uint32_t selector, int32_t count,
                                ObjArg* args);
+  // What the two attribute entries do alike, over the call's direction (object_system.cpp).
+  template <typename Direction>
+  static int32_t attributes_entry(HostObject* object, void* data, int32_t count, ObjArg* args,
+                                  const Direction& call);
   // Checks the object is alive and of a class that has `info` in its chain.
   EmuObject* checked(HostObject* handle, const ClassInfo& info, const char* what);
 

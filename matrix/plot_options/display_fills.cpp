@@ -13,7 +13,6 @@ namespace {
 
 namespace opt = matrix_options;
 namespace slot = opt::plot::slot;
-namespace flag = opt::plot::flag;
 
 constexpr host::MessageRef<> kNothingToDraw{msg::matrix::nothing_to_draw_display};
 constexpr host::MessageRef<> kBlockDrawsNothing{msg::matrix::block_draws_nothing};
@@ -21,44 +20,24 @@ constexpr host::MessageRef<> kBlockDrawsNothing{msg::matrix::block_draws_nothing
 // The confidence level the limits of a graph take when no chart gives one.
 constexpr double kDefaultAlpha = 0.05;
 
-constexpr int32_t kDisplayFlags[] = {flag::outline, flag::nooutline, flag::fill, flag::nofill,
-                                     flag::fillpattern};
-constexpr int32_t kBlockDisplayFlags[] = {opt::block::flag::values, opt::block::flag::novalues,
-                                          opt::block::flag::label, opt::block::flag::nolabel};
-
 constexpr int32_t kFillOptions[] = {slot::fillattrs, slot::fillattrs_color, slot::fillattrs_transparency};
 
-bool any_set(const GraphState& state, std::span<const int32_t> flags) {
-  for (const int32_t bit : flags)
-    if (state.flag(bit)) return true;
-  return false;
-}
-
 void write_block_display(MatrixPlotContext& context) {
-  const GraphState& state = context.state;
-  const BlockDisplayFlags flags{.fill = !state.flag(flag::nofill),
-                                .outline = !state.flag(flag::nooutline),
-                                .values = state.flag(opt::block::flag::values),
-                                .label = state.flag(opt::block::flag::label)};
-  tpl_write_block_display(context.out, flags, " Display=(Fill Outline Values)", kBlockDrawsNothing);
+  tpl_write_block_display(context.out,
+                          tpl_block_display_flags<opt::plot::names, opt::block::names>(context.state),
+                          " Display=(Fill Outline Values)", kBlockDrawsNothing);
 }
 
 void write_plot_display(MatrixPlotContext& context) {
-  const GraphState& state = context.state;
-  const PlotDisplayFlags flags{.outline = state.flag(flag::outline),
-                               .no_outline = state.flag(flag::nooutline),
-                               .fill = state.flag(flag::fill),
-                               .no_fill = state.flag(flag::nofill),
-                               .fill_pattern = state.flag(flag::fillpattern)};
   const bool outline_word = context.element == ElementKind::fills || context.is(PlotKind::highlow);
-  tpl_write_display_list(context.out, flags, outline_word, "", kNothingToDraw);
+  tpl_write_display_list(context.out, tpl_plot_display_flags<opt::plot::names>(context.state), outline_word,
+                         "", kNothingToDraw);
 }
 
 void write_display(MatrixPlotContext& context) {
   if (context.has(kMarkBoxPlot)) return;
   const bool block = context.is(PlotKind::block);
-  if (!any_set(context.state, kDisplayFlags) && !(block && any_set(context.state, kBlockDisplayFlags)))
-    return;
+  if (!tpl_display_given<opt::plot::names, opt::block::names>(context.state, block)) return;
   if (block) {
     write_block_display(context);
   } else {

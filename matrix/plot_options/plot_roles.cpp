@@ -18,6 +18,7 @@
 #include "template/components/drop_lines.h"
 #include "template/plot/color_response.h"
 #include "template/plot/group_attribute_maps.h"
+#include "template/plot/plot_roles.h"
 #include "template/text/template_numbers.h"
 #include "template/text/template_out.h"
 
@@ -30,16 +31,6 @@ namespace slot = opt::plot::slot;
 std::string label_or_name(const VarInfo& info) {
   const std::string_view label = host::variable_label(info);
   return std::string(label.empty() ? host::variable_name(info) : label);
-}
-
-// "%g" of a number role; a missing value reads `missing`.
-void write_number_role(TemplateOut& out, std::string_view role, double value, std::string_view missing) {
-  out.text(role);
-  if (is_missing_value(value)) {
-    out.text(missing);
-  } else {
-    out.number(value);
-  }
 }
 
 // A numeric category without a format is shown with BEST6; the host keeps the changed
@@ -97,7 +88,7 @@ host::Status write_first_role(MatrixPlotContext& context, int32_t& compare_x) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::x)) {
-    write_number_role(context.out, " X=", options.number(slot::x), ".");
+    tpl_write_number_role(context.out, " X=", options.number(slot::x), ".");
     return {};
   }
   if (!options.holds_variable(slot::x)) return {};
@@ -146,25 +137,15 @@ host::Status write_first_role(MatrixPlotContext& context, int32_t& compare_x) {
 constexpr GroupAttrMessage kUnknownBlockId{msg::matrix::unknown_attribute_map_id};
 constexpr GroupAttrMessage kUnknownDiscreteId{msg::chart::unknown_attribute_map_id};
 constexpr GroupAttrMessage kDiscreteMismatch{msg::chart::attribute_map_conflict};
-constexpr GroupAttrMessage kUnknownRangeId{msg::chart::unknown_range_map_id};
-constexpr GroupAttrMessage kRangeMismatch{msg::chart::range_map_conflict};
 
 constexpr GroupAttrTable kAttrMapTable{matrix_write_role_variable, opt::mark::name_literals};
 
-// A role that an attribute map may govern: the map's attribute variable when the identifier
-// is known and the variable has no attribute variable of another identifier, else the
-// variable itself through `plain`.
+// A role that an attribute map may govern; a mismatch of a discrete map names the variable
+// upper-cased, as the panels' messages do.
 template <typename Plain>
 host::Status write_mapped_role(MatrixPlotContext& context, GroupAttrRole& role, std::string_view name,
                                std::string_view mismatch_name, Plain plain) {
-  const std::string upper = tpl_upper_name(name);
-  role.key = upper;
-  role.mismatch_name = mismatch_name;
-  GroupAttrWay way = GroupAttrWay::plain;
-  std::string attr_name;
-  VU_TRY(tpl_decide_group_attr_way(context.state, kAttrMapTable, role, way, attr_name));
-  if (way == GroupAttrWay::plain) return plain();
-  return tpl_write_group_attr_role(context.out, context.state, kAttrMapTable, role, way, attr_name);
+  return tpl_write_mapped_role(context, kAttrMapTable, role, name, mismatch_name, plain);
 }
 
 host::Status write_block_role(MatrixPlotContext& context, int32_t variable, const VarInfo& info) {
@@ -184,7 +165,7 @@ host::Status write_second_role(MatrixPlotContext& context, int32_t& compare_y) {
   GraphState& state = context.state;
   const StatementOptions& options = context.options;
   if (options.holds_number(slot::y)) {
-    write_number_role(context.out, " Y=", options.number(slot::y), ".");
+    tpl_write_number_role(context.out, " Y=", options.number(slot::y), ".");
     return {};
   }
   if (!options.holds_variable(slot::y)) {
@@ -223,7 +204,7 @@ host::Status write_second_role(MatrixPlotContext& context, int32_t& compare_y) {
 
   context.response_name = std::string(host::variable_name(*info));
   context.response_label = label_or_name(*info);
-  settle_stat_label(state, *info);
+  tpl_settle_stat_label<opt::plot::names>(state, *info);
   if (context.has(kMarkSummarizedChart)) name_statistic_in_label(context);
   return {};
 }
@@ -237,7 +218,8 @@ host::Status write_number_or_variable(MatrixPlotContext& context, int32_t option
   if (options.holds_variable(option))
     return matrix_write_role_variable(context.out, variable_role, options.variable(option), context.state,
                                       {});
-  if (options.holds_number(option)) write_number_role(context.out, number_role, options.number(option), ".");
+  if (options.holds_number(option))
+    tpl_write_number_role(context.out, number_role, options.number(option), ".");
   return {};
 }
 
@@ -257,7 +239,7 @@ host::Status write_origins(MatrixPlotContext& context) {
     if (options.holds_variable(origin.option)) {
       VU_TRY(write_variable_role(context, origin.option, origin.role));
     } else if (options.holds_number(origin.option)) {
-      write_number_role(context.out, origin.role, options.number(origin.option), ".");
+      tpl_write_number_role(context.out, origin.role, options.number(origin.option), ".");
     } else {
       context.out.text(origin.role).text("0");
     }
@@ -303,43 +285,10 @@ host::Status write_further_roles(MatrixPlotContext& context) {
 void compare_scatter(MatrixPlotContext& context, int32_t compare_x, int32_t compare_y) {
   GraphState& state = context.state;
   if (!compares_scatter(context) || state.scatter_present == 0) return;
-  if (compare_x != 0 && compare_x == state.plot_marker_value && compare_y == state.plot_line_value &&
-      !state.subpixel_forced())
-    state.line_plot_present = LinePlotState::subpixel_off;
-  state.scatter_present = 0;
-  state.plot_marker_value = 0;
-  state.plot_line_value = 0;
+  tpl_close_scatter_comparison(state, compare_x, compare_y);
 }
 
 // ---------------------------------------------------------------- HEATMAPPARM colours
-
-host::Status write_color_response_role(MatrixPlotContext& context) {
-  GraphState& state = context.state;
-  const int32_t variable = context.options.variable(slot::colorresponse);
-  const VarInfo* info = nullptr;
-  VU_TRY(describe_variable(state, variable, info));
-  if (!host::is_numeric(*info)) {
-    host::message<msg::matrix::role_needs_number>(kColorResponseRole, kColorResponseOption,
-                                                  host::variable_name(*info));
-    return host::Status::user_error();
-  }
-  const std::string_view name = host::variable_name(*info);
-  const std::string_view label = host::variable_label(*info);
-  state.color_response_name = host::make_atom(name);
-  state.color_response_label = label.empty() ? nullptr : host::make_atom(label);
-  context.color_legend = true;
-  GroupAttrRole role{.role = " colorResponse=",
-                     .variable = variable,
-                     .id = context.rattr_id,
-                     .unknown_id = &kUnknownRangeId,
-                     .mismatch = &kRangeMismatch,
-                     .ids = &GraphState::rattrmap_ids,
-                     .references = &GraphState::range_attr_vars,
-                     .collect_values = false};
-  return write_mapped_role(context, role, name, name, [&] {
-    return matrix_write_role_variable(context.out, " ColorResponse=", variable, state, {});
-  });
-}
 
 host::Status write_color_group_role(MatrixPlotContext& context) {
   GraphState& state = context.state;
@@ -366,7 +315,8 @@ host::Status write_heatmap_color_roles(MatrixPlotContext& context) {
   StatementOptions& options = context.options;
   host::Status result;
   if (options.holds_variable(slot::colorresponse)) {
-    result = write_color_response_role(context);
+    result = tpl_write_color_response_role(context, kAttrMapTable, options.variable(slot::colorresponse),
+                                           host::message_ref<msg::matrix::role_needs_number>);
     options.consume(slot::colorresponse);
   } else if (options.holds_variable(slot::colorgroup)) {
     result = write_color_group_role(context);

@@ -28,28 +28,13 @@ namespace density = opt::density::slot;
 
 constexpr const EnumWordRow& kScale = tpl_histogram_scale_row<opt::plot::names>;
 constexpr const EnumWordRow& kBoundary = tpl_histogram_boundary_row<opt::histogram::names>;
-constexpr DensityCurveTable kDensityCurve{.kernel_flag = opt::density::flag::type_kernel,
-                                          .kernel_c = density::type_kernel_c,
-                                          .kernel_weight = tpl_kernel_weight_row<opt::density::names>,
-                                          .normal_mu = density::type_normal_mu,
-                                          .normal_sigma = density::type_normal_sigma,
-                                          .kernel_word = msg::matrix::word_kernel,
-                                          .normal_word = msg::matrix::word_normal,
-                                          .c_refused = msg::matrix::kernel_c_refused,
-                                          .sigma_refused = msg::matrix::sigma_refused};
+constexpr DensityCurveTable kDensityCurve = tpl_density_curve_table<opt::density::names, msg::matrix::names>(
+    density::type_kernel_c, density::type_normal_mu, density::type_normal_sigma);
 
 constexpr FlagSwitchRow kBoxSwitches[] = {{flag::extreme, " extreme=true"}, {flag::spread, " spread=true"}};
 
-constexpr WeightFreqTable kWeightFreq{
-    .write_role = matrix_write_role_variable,
-    .weight_option = slot::weight,
-    .freq_option = slot::freq,
-    .role_needs_number = host::message_ref<msg::matrix::role_needs_number>,
-    .run_weight = {&GraphState::weight_var, {msg::matrix::weight_differs}},
-    .run_freq = {&GraphState::freq_var, {msg::matrix::freq_differs}},
-    .name_literals_mark = opt::mark::name_literals,
-    .label_column = false,
-};
+constexpr WeightFreqTable kWeightFreq = tpl_weight_freq_table<opt::plot::names, msg::matrix::names>(
+    matrix_write_role_variable, opt::mark::name_literals, false);
 
 void write_ellipse_type(MatrixPlotContext& context) {
   if (!context.is(PlotKind::ellipse)) return;

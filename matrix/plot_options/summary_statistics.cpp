@@ -135,13 +135,6 @@ host::Status make_limits(MatrixPlotContext& context, SummaryEntry& entry) {
 
 }  // namespace
 
-void settle_stat_label(GraphState& state, const VarInfo& response) {
-  const bool named = state.flag(opt::plot::flag::statlabel) ||
-                     (!state.flag(opt::plot::flag::nostatlabel) && host::variable_label(response).empty());
-  state.set_flag(opt::plot::flag::statlabel, named);
-  state.set_flag(opt::plot::flag::nostatlabel, !named);
-}
-
 void name_statistic_in_label(MatrixPlotContext& context) {
   if (!context.state.flag(opt::plot::flag::statlabel)) return;
   context.response_label += " (" + word(stat_word(stat_of(context))) + ")";

@@ -14,9 +14,6 @@
 host::Status write_response_column(MatrixPlotContext& context, int32_t response);
 // The frequency or percent column of a chart without a response.
 host::Status write_count_column(MatrixPlotContext& context);
-// STATLABEL and NOSTATLABEL as they hold for the statement: the statistic is named when
-// STATLABEL is given, or when neither is given and the response has no label.
-void settle_stat_label(GraphState& state, const VarInfo& response);
 // Appends " (statistic)" to the response label of a summarized chart when the statistic is
 // named.
 void name_statistic_in_label(MatrixPlotContext& context);

@@ -18,7 +18,7 @@ namespace opt = matrix_options;
 using keyword = opt::text::names::keyword;
 constexpr TextPlotTable kText =
     tpl_text_plot_table<opt::text::names, keyword::contributeoffsets_235, keyword::contributeoffsets_236>(
-        matrix_write_role_variable);
+        matrix_write_role_variable, TextOptionOrder::size_first);
 
 }  // namespace
 
@@ -33,11 +33,6 @@ host::Status write_label_backlight(MatrixPlotContext& context) {
 }
 
 host::Status write_text_plot_options(MatrixPlotContext& context) {
-  const bool text_plot = context.is(PlotKind::text);
-  VU_TRY(tpl_write_size_response(context.out, context.options, context.state, kText, text_plot));
-  VU_TRY(tpl_write_text_position(context.out, context.options, context.state, kText));
-  if (text_plot) tpl_write_text_splitting(context.out, context.options, context.state, kText);
-  write_enum_word_row(context.out, context.options, kText.cluster_axis);
-  if (text_plot) tpl_write_text_display(context.out, context.state, kText);
-  return {};
+  return tpl_write_text_plot_options(context.out, context.options, context.state, kText,
+                                     context.is(PlotKind::text));
 }

@@ -60,6 +60,16 @@ struct StatisticWords {
   host::CatalogueWord sum, mean, frequency, percent, median;
 };
 
+// The words of a procedure's message names (`msg::chart::names`): both name them alike.
+template <typename Msg>
+constexpr StatisticWords tpl_statistic_words() {
+  return {.sum = Msg::word_sum,
+          .mean = Msg::word_mean,
+          .frequency = Msg::word_frequency,
+          .percent = Msg::word_percent,
+          .median = Msg::word_median};
+}
+
 // Everything known of one statistic: its word in summary column names and the field of a
 // procedure's StatisticWords that names it in a label. Colour statistics (11 to 15) share
 // the rows of their plain statistics.

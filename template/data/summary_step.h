@@ -84,6 +84,43 @@ struct SummaryStepTable {
   bool percent_checks_first = false;
 };
 
+// The step's table over a procedure's message names (`msg::chart::names`): both procedures
+// word their labels and messages alike under the same names. What only panel cells have, the
+// panel procedure sets on the table this makes.
+template <typename Msg>
+constexpr SummaryStepTable tpl_summary_step_table() {
+  return {
+      .stat_labels = tpl_statistic_words<Msg>(),
+      .percent_label = Msg::word_percent_column,
+      .frequency_label = Msg::word_frequency,
+      .upper_label = Msg::word_upper_limit,
+      .lower_label = Msg::word_lower_limit,
+      .alpha_differs = Msg::one_alpha,
+      .freq_with_several_plots = Msg::freq_for_all_charts,
+      .weight_with_several_plots = Msg::weight_for_all_charts,
+      .weight_not_used = Msg::weight_not_used,
+      .weight_not_used_by_charts = Msg::weight_not_used_by_charts,
+      .weight_used_by_chart = Msg::weight_used_by_chart,
+      .weight_used_by_charts = Msg::weight_used_by_charts,
+      .missing_value_leaves_out = Msg::missing_value_leaves_out,
+      .group_percent_without_group = Msg::group_percent_needs_group,
+      .upper_limit_beyond_range = Msg::upper_limit_beyond_range,
+      .lower_limit_beyond_range = Msg::lower_limit_beyond_range,
+      .nothing_drawn =
+          {
+              .left_by_freq = Msg::nothing_left_by_freq,
+              .left_by_freq_or_class = Msg::nothing_left_by_freq_or_class,
+              .left_by_freq_or_classes = Msg::nothing_left_by_freq_or_classes,
+              .left_by_class = Msg::nothing_left_by_class,
+              .left_by_classes = Msg::nothing_left_by_classes,
+              .chart_without_values = Msg::chart_without_values,
+              .chart_weights_leave_nothing = Msg::chart_weights_leave_nothing,
+              .chart_weights_leave_no_mean = Msg::chart_weights_leave_no_mean,
+              .by_group = Msg::word_by_group,
+          },
+  };
+}
+
 // Running sums of one stack of grouped bars on one axis. A stack that received no value
 // adds nothing to the extents when it is flushed.
 struct StackPair {

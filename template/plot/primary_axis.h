@@ -30,6 +30,26 @@ struct PrimaryAxisTable {
   int table_attrid;
 };
 
+// The table over a procedure's generated names of the plot statements (`Plot`) and of the axis
+// tables (`AxisTable`). The procedure gives its secondary-axis flags (kNoStatementFlag where it
+// has none), its name-literal mark and the slot of an axis table's VALUES=.
+template <class Plot, class AxisTable>
+constexpr PrimaryAxisTable tpl_primary_axis_table(int x2axis_flag, int y2axis_flag, int name_literals_mark,
+                                                  int table_values) {
+  using table = typename AxisTable::slot;
+  return {.plot_category_or_x = Plot::slot::x,
+          .plot_response_or_y = Plot::slot::y,
+          .plot_x2axis_flag = x2axis_flag,
+          .plot_y2axis_flag = y2axis_flag,
+          .name_literals_mark = name_literals_mark,
+          .table_values = table_values,
+          .table_x = table::x,
+          .table_y = table::y,
+          .table_class = table::class_,
+          .table_colorgroup = table::colorgroup,
+          .table_attrid = table::attrid};
+}
+
 // Records the X and Y variable names, label lengths and axes of the primary plot (a
 // horizontal plot has its category on the Y axis). A variable the host cannot describe
 // ends the recording quietly; a failing host call is passed up.

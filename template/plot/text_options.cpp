@@ -16,8 +16,10 @@ void tpl_write_text_pad(TemplateOut& out, const StatementOptions& options, const
   out.text(")");
 }
 
-host::Status tpl_write_text_position(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                                     const TextPlotTable& table) {
+namespace {
+
+host::Status write_text_position(TemplateOut& out, const StatementOptions& options, GraphState& state,
+                                 const TextPlotTable& table) {
   if (options.holds_variable(table.position)) {
     VU_TRY(table.write_role(out, " position=", options.variable(table.position), state, {}));
   } else {
@@ -28,8 +30,8 @@ host::Status tpl_write_text_position(TemplateOut& out, const StatementOptions& o
   return host::Status();
 }
 
-host::Status tpl_write_size_response(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                                     const TextPlotTable& table, bool text_plot) {
+host::Status write_size_response(TemplateOut& out, const StatementOptions& options, GraphState& state,
+                                 const TextPlotTable& table, bool text_plot) {
   struct ScaleNames {
     std::string_view response, maximum, maximum_response;
   };
@@ -45,15 +47,15 @@ host::Status tpl_write_size_response(TemplateOut& out, const StatementOptions& o
   return host::Status();
 }
 
-void tpl_write_text_splitting(TemplateOut& out, const StatementOptions& options, const GraphState& state,
-                              const TextPlotTable& table) {
+void write_text_splitting(TemplateOut& out, const StatementOptions& options, const GraphState& state,
+                          const TextPlotTable& table) {
   if (!write_enum_word_row(out, options, table.split_policy)) return;
   write_quoted_text_row(out, options, table.split_char);
   if (state.flag(table.split_char_no_drop_flag)) out.text(" SplitCharDrop=false");
   write_enum_word_row(out, options, table.split_justify);
 }
 
-void tpl_write_text_display(TemplateOut& out, const GraphState& state, const TextPlotTable& table) {
+void write_text_display(TemplateOut& out, const GraphState& state, const TextPlotTable& table) {
   const bool outline = state.flag(table.outline_flag);
   const bool fill = state.flag(table.backfill_flag);
   if (!outline && !fill) return;
@@ -61,6 +63,24 @@ void tpl_write_text_display(TemplateOut& out, const GraphState& state, const Tex
   if (outline) out.text(" Outline");
   if (fill) out.text(" Fill");
   out.text(")");
+}
+
+}  // namespace
+
+host::Status tpl_write_text_plot_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
+                                         const TextPlotTable& table, bool text_plot) {
+  if (table.order == TextOptionOrder::position_first) {
+    if (text_plot) VU_TRY(write_text_position(out, options, state, table));
+    VU_TRY(write_size_response(out, options, state, table, text_plot));
+    if (!text_plot) return {};
+  } else {
+    VU_TRY(write_size_response(out, options, state, table, text_plot));
+    VU_TRY(write_text_position(out, options, state, table));
+  }
+  if (text_plot) write_text_splitting(out, options, state, table);
+  write_enum_word_row(out, options, table.cluster_axis);
+  if (text_plot) write_text_display(out, state, table);
+  return {};
 }
 
 void tpl_write_backlight(TemplateOut& out, const StatementOptions& options, const GraphState& state,

@@ -16,6 +16,12 @@
 
 class TemplateOut;
 
+// The order of the last text options, where the procedures differ: VUCHART places a text
+// plot's texts before its size response and gives a line plot its thickness response alone;
+// VUMATRIX writes the size or thickness response first, then the texts' position and cluster
+// axis for a line plot as well.
+enum class TextOptionOrder { position_first, size_first };
+
 struct TextPlotTable {
   RoleWriter write_role;
   PadSlots pad;
@@ -37,13 +43,14 @@ struct TextPlotTable {
   int outline_flag, backfill_flag;
   int backlight_flag;
   int32_t backlight;
+  TextOptionOrder order;
 };
 
 // The table over a procedure's generated names of the TEXT statement (`Text`, whose numbers
 // the line plots' size options share), the keywords of the two slots of its CONTRIBUTEOFFSETS=
-// (named by number, as the grammar gives the option twice) and its role writer.
+// (named by number, as the grammar gives the option twice), its role writer and its order.
 template <class Text, class OffsetsAllOrNone, class OffsetSides>
-constexpr TextPlotTable tpl_text_plot_table(RoleWriter write_role) {
+constexpr TextPlotTable tpl_text_plot_table(RoleWriter write_role, TextOptionOrder order) {
   using slot = typename Text::slot;
   using flag = typename Text::flag;
   using keyword = typename Text::keyword;
@@ -71,30 +78,23 @@ constexpr TextPlotTable tpl_text_plot_table(RoleWriter write_role) {
           .outline_flag = flag::outline,
           .backfill_flag = flag::backfill,
           .backlight_flag = flag::backlight,
-          .backlight = slot::backlight};
+          .backlight = slot::backlight,
+          .order = order};
 }
 
 // " pad=" around the texts and " contributeOffsets=": All or None, or "(" and the sides of the
 // texts that add to the axis offsets in list order, ")".
 void tpl_write_text_pad(TemplateOut& out, const StatementOptions& options, const TextPlotTable& table);
 
-// Where each text sits beside its point (" position=" a variable's role or a word), its split
-// width and vertical centring. A failed role is passed up (the role writer has said why).
-host::Status tpl_write_text_position(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                                     const TextPlotTable& table);
-
-// The variable that scales the text size (a text plot) or the line thickness (a line plot)
-// and its bounds. A failed role is passed up.
-host::Status tpl_write_size_response(TemplateOut& out, const StatementOptions& options, GraphState& state,
-                                     const TextPlotTable& table, bool text_plot);
-
-// SPLITPOLICY= and, when it is given, the split character, whether it is dropped and how the
-// split lines are justified.
-void tpl_write_text_splitting(TemplateOut& out, const StatementOptions& options, const GraphState& state,
-                              const TextPlotTable& table);
-
-// " Display=(" with Outline and Fill when the text boxes are outlined or filled.
-void tpl_write_text_display(TemplateOut& out, const GraphState& state, const TextPlotTable& table);
+// The last text options in the table's order: the variable that scales the text size (a text
+// plot) or the line thickness (a line plot) and its bounds; where each text sits beside its
+// point (" position=" a variable's role or a word), its split width and vertical centring;
+// for a text plot SPLITPOLICY= with the split character, whether it is dropped and how the
+// split lines are justified; the cluster axis; and for a text plot " Display=(" with Outline
+// and Fill when the text boxes are outlined or filled. A failed role is passed up (the role
+// writer has said why).
+host::Status tpl_write_text_plot_options(TemplateOut& out, const StatementOptions& options, GraphState& state,
+                                         const TextPlotTable& table, bool text_plot);
 
 // " backlight=" its size, or auto, behind polygon and text labels.
 void tpl_write_backlight(TemplateOut& out, const StatementOptions& options, const GraphState& state,

@@ -27,6 +27,21 @@ struct WeightFreqTable {
   bool label_column;  // a new renderer column without a label is labelled with its name
 };
 
+// The table over a procedure's plot names (`Plot`) and message names (`Msg`); the procedure
+// gives its role writer, its name-literal mark and whether it labels a new column.
+template <class Plot, class Msg>
+constexpr WeightFreqTable tpl_weight_freq_table(RoleWriter write_role, int name_literals_mark,
+                                                bool label_column) {
+  return {.write_role = write_role,
+          .weight_option = Plot::slot::weight,
+          .freq_option = Plot::slot::freq,
+          .role_needs_number = host::message_ref<Msg::role_needs_number>,
+          .run_weight = {&GraphState::weight_var, {Msg::weight_differs}},
+          .run_freq = {&GraphState::freq_var, {Msg::freq_differs}},
+          .name_literals_mark = name_literals_mark,
+          .label_column = label_column};
+}
+
 // " Weight=" and " Freq=" of a plot the renderer summarizes; the run's weight and frequency
 // variables of a summarized chart. A user error after its message, or a failed host call's
 // status, leaves the statement unfinished.

@@ -6,6 +6,8 @@
 // (host::kMessageSignatures), so that a call is checked against the catalogue's text. A name
 // that starts with "word_" names a word the modules fetch into what they write, never issue:
 // it is declared as a host::CatalogueWord, takes no arguments and has no signature to check.
+// Each namespace also holds `names`, a type whose members are the set's names, over which a
+// table that both procedures fill alike is made once.
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +31,8 @@ struct Named {
 };
 
 constexpr std::string_view kWordPrefix = "word_";
+// The type in each set's namespace whose members are the set's names; no message takes its name.
+constexpr std::string_view kSetType = "names";
 
 bool is_identifier(const std::string& word) {
   if (word.empty() || !(std::islower(static_cast<unsigned char>(word[0])) || word[0] == '_')) return false;
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
     if (!(fields >> word) || word[0] != '@') continue;
     const std::string name = word.substr(1);
     if (!is_identifier(name)) fail(where, "'" + name + "' is not a name of lower-case letters, digits and _");
+    if (name == kSetType) fail(where, "'" + name + "' names the type of a set's names, not a message");
     const bool is_word = name.starts_with(kWordPrefix);
     // A word is put into a template as it stands: nothing fills it in.
     if (is_word && signature != "-")
@@ -110,7 +115,13 @@ int main(int argc, char** argv) {
     for (const Named* entry : entries)
       out << "inline constexpr ::host::" << (entry->word ? "CatalogueWord " : "MessageNumber ") << entry->name
           << "{" << entry->set << ", " << entry->number << "};\n";
-    out << "}  // namespace " << space << "\n";
+    // The same names as members of one type, so that a table both procedures fill alike is
+    // made once over either set (`tpl_..._table<msg::chart::names>`).
+    out << "struct " << kSetType << " {\n";
+    for (const Named* entry : entries)
+      out << "  static constexpr auto " << entry->name << " = ::msg::" << space << "::" << entry->name
+          << ";\n";
+    out << "};\n}  // namespace " << space << "\n";
   }
   out << "\n}  // namespace msg\n\nnamespace host {\n\n"
       << "// Every message the modules issue, with the arguments its catalogue text reads.\n"

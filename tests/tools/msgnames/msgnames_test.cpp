@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "host/messages.h"
@@ -75,6 +76,25 @@ TEST_F(MessageNamesTest, AWordIsDeclaredAsAWordAndHasNoSignature) {
   EXPECT_EQ(header.find("854, 59"), std::string::npos);
 }
 
+// The set's namespace also holds the type `names`, a member for each of its names, so that a
+// table is made once over either procedure's set.
+TEST_F(MessageNamesTest, EachSetHasATypeOfItsNames) {
+  std::string header;
+  ASSERT_EQ(generate(kCatalogue, header), 0);
+  EXPECT_NE(header.find("struct names {\n"
+                        "  static constexpr auto no_variables = ::msg::chart::no_variables;\n"
+                        "  static constexpr auto role_needs_number = ::msg::chart::role_needs_number;\n"
+                        "  static constexpr auto word_frequency = ::msg::chart::word_frequency;\n"
+                        "};\n"
+                        "}  // namespace chart\n"),
+            std::string::npos)
+      << header;
+  // The project's sets: a member stands for the name of its namespace, of the same type.
+  static_assert(msg::matrix::names::no_variables == msg::matrix::no_variables);
+  static_assert(msg::chart::names::no_variables == msg::chart::no_variables);
+  static_assert(std::is_same_v<decltype(msg::chart::names::word_frequency), const host::CatalogueWord>);
+}
+
 TEST_F(MessageNamesTest, CataloguesItCannotNameAreRefused) {
   struct Case {
     const char* what;
@@ -87,6 +107,7 @@ TEST_F(MessageNamesTest, CataloguesItCannotNameAreRefused) {
       {"a named entry of a set without @names", "854 1 - @word_frequency Frequency\n"},
       {"a name that is not lower case", "@names 854 chart\n854 1 - @Word_frequency Frequency\n"},
       {"a signature letter the host does not pass", "@names 854 chart\n854 3 X @bad_letter Bad %1\n"},
+      {"a message named as the type of a set's names", "@names 854 chart\n854 4 - @names Names\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
