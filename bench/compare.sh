@@ -18,8 +18,12 @@
 #   refline    proc vuchart; scatter x=x y=y; refline 10 to ... by 2 with the largest of
 #              REFLINES lines against the smallest (linear is their ratio); its peak is
 #              measured over the size of the template the larger run writes
+#   missing    vbar cat / response=y stat=mean, and the same with group=grp, each without
+#              MISSING against itself with MISSING, on ROWS rows with no value missing and
+#              on ROWS rows where every 20th cat and every 30th grp is missing: RUNS pairs
+#              run in turn, the median of the pairs' ratios
 #
-# Usage: bench/compare.sh [RUN...]   (default: all six)
+# Usage: bench/compare.sh [RUN...]   (default: all seven)
 # Environment: RUNS (timed runs of each command, default 3), ROWS (default 1000000),
 # BIG_ROWS (default 10000000), PAGES (default "300 3000"), REFLINES (default "50000 500000"), BUILD (build folder, default
 # build-rel, configured as a Release build), JOBS (its build jobs, default the processors
@@ -39,13 +43,13 @@ big_rows=${BIG_ROWS:-10000000}
 read -r -a pages <<<"${PAGES:-300 3000}"
 read -r -a reflines <<<"${REFLINES:-50000 500000}"
 selected=("$@")
-[ ${#selected[@]} -gt 0 ] || selected=(vbar scatter histogram vbar-big paging refline)
+[ ${#selected[@]} -gt 0 ] || selected=(vbar scatter histogram vbar-big paging refline missing)
 for run in "${selected[@]}"; do
-  case $run in vbar | scatter | histogram | vbar-big | paging | refline) ;; *) echo "unknown run: $run" >&2; exit 2 ;; esac
+  case $run in vbar | scatter | histogram | vbar-big | paging | refline | missing) ;; *) echo "unknown run: $run" >&2; exit 2 ;; esac
 done
 
 selected_run() { [[ " ${selected[*]} " == *" $1 "* ]]; }
-# The paging and refline runs time vuhost against itself: they need no yardstick.
+# The paging, refline and missing runs time vuhost against itself: they need no yardstick.
 sql_needed=0
 for run in vbar scatter histogram vbar-big; do selected_run $run && sql_needed=1; done
 
@@ -85,9 +89,10 @@ work=$(mktemp -d)
 [ "${KEEP:-0}" = 1 ] || trap 'rm -rf "$work"' EXIT
 
 # The file: a 50-value category, a 2-value group and two numbers per row. A
-# Park-Miller generator with a fixed seed gives the same file under any awk.
+# Park-Miller generator with a fixed seed gives the same file under any awk. With a second
+# argument of 1 the category is missing in every 20th row and the group in every 30th.
 generate() {
-  awk -v rows="$1" 'BEGIN {
+  awk -v rows="$1" -v holes="${2:-0}" 'BEGIN {
     seed = 20240607
     print "cat,grp,x,y"
     for (i = 0; i < rows; i++) {
@@ -95,7 +100,10 @@ generate() {
       seed = (seed * 16807) % 2147483647; g = seed % 2
       seed = (seed * 16807) % 2147483647; x = seed % 100000
       seed = (seed * 16807) % 2147483647; y = seed % 1000000
-      printf "c%02d,g%d,%d.%02d,%d.%03d\n", c, g, int(x / 100), x % 100, int(y / 1000), y % 1000
+      cat = sprintf("c%02d", c); grp = "g" g
+      if (holes && i % 20 == 0) cat = ""
+      if (holes && i % 30 == 7) grp = ""
+      printf "%s,%s,%d.%02d,%d.%03d\n", cat, grp, int(x / 100), x % 100, int(y / 1000), y % 1000
     }
   }'
 }
@@ -236,9 +244,48 @@ if selected_run refline; then
   row "refline $large vs $small lines" "$(stat -c %s "$work/out/step1.template")" "${vu[@]}" "${other[@]}"
 fi
 
+# Runs vuhost on two programs in turn, A B A B ..., RUNS pairs; prints "wall_ratio cpu_ratio
+# wall_a wall_b load busy": the medians of the pairs' ratios A/B, of A's and of B's wall times,
+# and of the load and the processors others kept busy over all the runs.
+measure_pairs() {
+  local wall_ratios=() cpu_ratios=() walls_a=() walls_b=() loads=() busy=() a b
+  for ((pair = 0; pair < runs; pair++)); do
+    read -r -a a < <(runs=1 && timed_vuhost "$1")
+    read -r -a b < <(runs=1 && timed_vuhost "$2")
+    walls_a+=("${a[0]}")
+    walls_b+=("${b[0]}")
+    wall_ratios+=("$(awk -v a="${a[0]}" -v b="${b[0]}" 'BEGIN { print (b > 0 ? a / b : 0) }')")
+    cpu_ratios+=("$(awk -v a="${a[1]}" -v b="${b[1]}" 'BEGIN { print (b > 0 ? a / b : 0) }')")
+    loads+=("${a[3]}" "${b[3]}")
+    busy+=("${a[4]}" "${b[4]}")
+  done
+  echo "$(median "${wall_ratios[@]}") $(median "${cpu_ratios[@]}") $(median "${walls_a[@]}")" \
+    "$(median "${walls_b[@]}") $(median "${loads[@]}") $(median "${busy[@]}")"
+}
+
+if selected_run missing; then
+  echo "missing: each step without MISSING (A) against the same step with MISSING (B), $runs pairs run in turn"
+  printf '%-44s | %8s %8s | %10s %9s | %8s %11s\n' step "A wall s" "B wall s" "wall ratio" "CPU ratio" "load" "others busy"
+  for holes in 0 1; do
+    generate "$rows" "$holes" >"$work/big.csv"
+    for group in "" " group=grp"; do
+      echo "proc vuchart data=big; vbar cat / response=y stat=mean$group; run;" >"$work/left.vu"
+      echo "proc vuchart data=big; vbar cat / response=y stat=mean$group missing; run;" >"$work/kept.vu"
+      check_run "$work/left.vu"
+      check_run "$work/kept.vu"
+      read -r -a m < <(measure_pairs "$work/left.vu" "$work/kept.vu")
+      printf '%-44s | %8.3f %8.3f | %10.3f %9.3f | %8.1f %11.1f\n' \
+        "vbar$group, $rows rows, $([ "$holes" = 1 ] && echo "values missing" || echo "none missing")" \
+        "${m[2]}" "${m[3]}" "${m[0]}" "${m[1]}" "${m[4]}" "${m[5]}"
+    done
+  done
+  rm -f "$work/big.csv"
+fi
+
 echo "ratio = vuhost / the other (goals: vbar at most 1.0 against datamash and against the SQL engine with all"
 echo "threads, at most 0.8 over BIG_ROWS; scatter and histogram at most 1.0; paging at most 15, linear being the"
-echo "ratio of the page counts; refline at most 12, linear being the ratio of the line counts);"
+echo "ratio of the page counts; refline at most 12, linear being the ratio of the line counts; missing: the"
+echo "median of the pairs' ratios at most 1.05, wall and CPU);"
 echo "peak/file = vuhost's peak over the file's size (goal: at most 3; for paging the file is tiny; for refline"
 echo "the file is the template the larger run writes, goal at most 10);"
 echo "load 1 min = the 1-minute load average as each run started, others busy = the processors other processes"
