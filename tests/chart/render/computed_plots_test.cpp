@@ -31,7 +31,7 @@ class ComputedPlotsTest : public vutest::TemplateStepTest {
   ComputedPlotsTest() : vutest::TemplateStepTest("vuchart_computed") { write_file("w.csv", weighted::kData); }
 
   // The one table the step published with its template.
-  vutest::PublishedTable drawn(const std::string& statement, const std::string& data = "w") {
+  vutest::PublishedTable drawn_table(const std::string& statement, const std::string& data = "w") {
     const emu::StepOutcome outcome = run("proc vuchart data=" + data + "; " + statement + "; run;");
     EXPECT_EQ(outcome.return_code, 0);
     for (const std::string& problem : outcome.problems) ADD_FAILURE() << problem;
@@ -67,7 +67,7 @@ TEST_F(ComputedPlotsTest, GroupedAndWeightedPlotsMatchTheIndependentFigures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
-    c.check(drawn(c.statement));
+    c.check(drawn_table(c.statement));
   }
 }
 
@@ -84,7 +84,7 @@ TEST_F(ComputedPlotsTest, FitOptionsAndWeightsMatchTheIndependentFigures) {
       expected.emplace(std::vector<std::string>{
           "WARNING: Renderer, RegressionPlot REG: its limits are missing: the fit leaves too few error degrees of freedom."});
     }
-    const vutest::PublishedTable table = drawn(c.statement, "fits");
+    const vutest::PublishedTable table = drawn_table(c.statement, "fits");
     fits::check_curve_ends(table, c);
   }
 }
@@ -96,7 +96,7 @@ TEST_F(ComputedPlotsTest, ASplineSmoothnessAtTheLeastEndOfTheSearchIsNoted) {
   const std::string warning =
       "WARNING: Renderer, PBSplinePlot PBSPLINE: " + std::string(emu::kLeastSmoothingNote) + ".";
   const vutest::ExpectRenderWarnings expected({warning});
-  (void)drawn("pbspline x=x y=z / nknots=10", "fits");
+  (void)drawn_table("pbspline x=x y=z / nknots=10", "fits");
   EXPECT_TRUE(logged(warning));
 }
 
@@ -104,7 +104,7 @@ TEST_F(ComputedPlotsTest, ASplineSmoothnessAtTheLeastEndOfTheSearchIsNoted) {
 // frequencies as weights); the groups come as the rows show them.
 TEST_F(ComputedPlotsTest, GroupedHistogramCountsEachGroupInTheSameBins) {
   const vutest::PublishedTable table =
-      drawn("histogram x / group=g freq=f binstart=1 binwidth=1 scale=count");
+      drawn_table("histogram x / group=g freq=f binstart=1 binwidth=1 scale=count");
   const double counts[2][8] = {{2, 1, 1, 3, 1, 2, 0, 0}, {1, 3, 2, 1, 4, 1, 2, 1}};
   const char* groups[2] = {"B", "A"};
   for (size_t k = 0; k < 16; ++k) {
@@ -119,7 +119,8 @@ TEST_F(ComputedPlotsTest, GroupedHistogramCountsEachGroupInTheSameBins) {
 // Cells 4 wide in X from 0 and 10 high in Y from 0 (numpy.histogram2d with the frequencies
 // times the weights): one row per cell that holds a value.
 TEST_F(ComputedPlotsTest, HeatMapCellsAddFrequenciesTimesWeights) {
-  const vutest::PublishedTable table = drawn("heatmap x=x y=y / freq=f weight=w xbinsize=4 ybinsize=10");
+  const vutest::PublishedTable table =
+      drawn_table("heatmap x=x y=y / freq=f weight=w xbinsize=4 ybinsize=10");
   const double expected[][3] = {{2, 5, 11.5}, {6, 5, 6}, {6, 15, 6.25}, {10, 15, 3}};
   for (size_t k = 0; k < 4; ++k) {
     SCOPED_TRACE(k);
@@ -136,7 +137,7 @@ TEST_F(ComputedPlotsTest, OptionsOfKernelBoxAndHeatMapChangeTheFigures) {
   write_file("o.csv", vutest::options::kData);
   for (const vutest::options::Figures& figures : vutest::options::figures()) {
     SCOPED_TRACE(figures.statement);
-    vutest::options::check(drawn(figures.statement, "o"), figures);
+    vutest::options::check(drawn_table(figures.statement, "o"), figures);
   }
 }
 
@@ -146,7 +147,7 @@ TEST_F(ComputedPlotsTest, OptionsOfKernelBoxAndHeatMapChangeTheFigures) {
 TEST_F(ComputedPlotsTest, ADensityStandsOnTheBarsOfItsOwnHistogram) {
   for (const scales::DensityCase& c : scales::density_cases()) {
     SCOPED_TRACE(c.statements);
-    scales::check_density(drawn(c.statements), c, "");
+    scales::check_density(drawn_table(c.statements), c, "");
   }
 }
 
@@ -161,9 +162,9 @@ TEST_F(ComputedPlotsTest, LargeFrequenciesGetTheRulesBinsOverTheRows) {
   const auto age_bin = [](double age) { return std::floor((age + 4) / 8) * 8; };
   const auto year_bin = [](double year) { return 1854 + std::floor((year - 1848) / 12) * 12; };
   scales::expect_cells(
-      scales::cells_of(drawn("heatmap x=age y=year / freq=people", "population"), "BIN2D_HEATMAP"),
+      scales::cells_of(drawn_table("heatmap x=age y=year / freq=people", "population"), "BIN2D_HEATMAP"),
       scales::population_cells(age_bin, year_bin));
-  const vutest::PublishedTable bars = drawn("histogram age / freq=people scale=count", "population");
+  const vutest::PublishedTable bars = drawn_table("histogram age / freq=people scale=count", "population");
   const std::vector<double> people = scales::people_by_age();
   ASSERT_EQ(people.size(), 19u);
   std::vector<double> per_bin(12, 0);
@@ -198,7 +199,7 @@ TEST_F(ComputedPlotsTest, AWeightedDensityLiesOnItsWeightedCountHistogram) {
   }
   write_file("cars.csv", csv);
   const vutest::PublishedTable table =
-      drawn("histogram hp / weight=lbs scale=count; density hp / weight=lbs", "cars");
+      drawn_table("histogram hp / weight=lbs scale=count; density hp / weight=lbs", "cars");
   double n = 0, total = 0, sum = 0, squares = 0;
   for (size_t i = 0; i < hp.size(); ++i) {
     n += 1;
@@ -263,7 +264,7 @@ TEST_F(ComputedPlotsTest, OneDistinctValueFillsOneBar) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);
-    const vutest::PublishedTable table = drawn(c.statement, "one");
+    const vutest::PublishedTable table = drawn_table(c.statement, "one");
     std::vector<double> midpoints, counts;
     for (size_t r = 0; r < table.rows.size(); ++r) {
       if (table.is_null(r, "BIN_Histogram1__X")) continue;
@@ -283,7 +284,7 @@ TEST_F(ComputedPlotsTest, AnAlphaWithoutALevelIsNamedAndDrawsNothing) {
     SCOPED_TRACE(c.statement);
     const std::string warning = scales::alpha_warning(c, "");
     const vutest::ExpectRenderWarnings expected({warning});
-    scales::check_alpha(drawn(c.statement, "o"), c);
+    scales::check_alpha(drawn_table(c.statement, "o"), c);
     EXPECT_TRUE(logged(warning));
   }
 }
@@ -293,7 +294,7 @@ TEST_F(ComputedPlotsTest, ADiscreteHeatMapAxisHasABinPerValue) {
   write_file("o.csv", vutest::options::kData);
   for (const scales::DiscreteCase& c : scales::discrete_cases()) {
     SCOPED_TRACE(c.statement);
-    scales::check_discrete(drawn(c.statement, "o"), c);
+    scales::check_discrete(drawn_table(c.statement, "o"), c);
   }
 }
 

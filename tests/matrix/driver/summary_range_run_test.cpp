@@ -42,7 +42,7 @@ TEST_F(SummaryRunTest, StatisticsNearTheEndOfTheDoubleRange) {
       if (record.set == 970) notes.push_back(record.text);
     EXPECT_EQ(notes, c.notes);
     EXPECT_EQ(module_messages(), Messages{});
-    const std::vector<Table> pictures = drawn(records);
+    const std::vector<Table> pictures = rendered_tables(records);
     ASSERT_EQ(pictures.size(), 1u);
     ASSERT_EQ(pictures[0].rows.size(), c.expected.size());
     for (size_t r = 0; r < c.expected.size(); ++r) {
@@ -100,7 +100,7 @@ TEST_F(SummaryRunTest, LimitsNearTheEndOfTheDoubleRange) {
       if (record.set == 970 || record.set == 860) notes.push_back(record.text);
     EXPECT_EQ(notes, c.notes);
     EXPECT_EQ(module_messages(), c.module_notes);
-    const std::vector<Table> pictures = drawn(records);
+    const std::vector<Table> pictures = rendered_tables(records);
     ASSERT_EQ(pictures.size(), 1u);
     ASSERT_EQ(pictures[0].rows.size(), c.upper.size());
     for (const auto& [column, expected] :

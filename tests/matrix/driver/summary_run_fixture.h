@@ -130,7 +130,7 @@ class SummaryRunTest : public MatrixStepTest {
     return out;
   }
   // The drawn tables: one per BY group.
-  static std::vector<Table> drawn(const std::vector<Table>& records) {
+  static std::vector<Table> rendered_tables(const std::vector<Table>& records) {
     std::vector<Table> out;
     for (const Table& t : records)
       if (t.action == "render") out.push_back(t);

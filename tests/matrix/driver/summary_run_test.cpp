@@ -75,7 +75,7 @@ TEST_F(SummaryRunTest, EverySummarizedChartSummarizesEachCellAndCategory) {
         ++cell;
       }
       // Each BY group draws the rows of its own cells.
-      const std::vector<Table> pictures = drawn(records);
+      const std::vector<Table> pictures = rendered_tables(records);
       ASSERT_EQ(pictures.size(), with_by ? 2u : 1u);
       size_t first = 0;
       for (size_t g = 0; g < pictures.size(); ++g) {
@@ -189,7 +189,7 @@ TEST_F(SummaryRunTest, SpreadLimitsAroundTheMean) {
       }
     }
     EXPECT_EQ(key, stats.end());
-    const std::vector<Table> pictures = drawn(records);
+    const std::vector<Table> pictures = rendered_tables(records);
     ASSERT_EQ(pictures.size(), 1u);
     EXPECT_NEAR(pictures[0].dynamic_value("_yviewmin_").get<double>(), low, 1e-9);
     EXPECT_NEAR(pictures[0].dynamic_value("_yviewmax_").get<double>(), high, 1e-9);
@@ -324,8 +324,8 @@ TEST_F(SummaryRunTest, StackedBarsWidenTheAxisToTheirStacks) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     write_file("s.csv", c.data);
-    const std::vector<Table> pictures =
-        drawn(records_of(std::string("proc vumatrix data=s; panelby p; ") + c.statements + "; run;"));
+    const std::vector<Table> pictures = rendered_tables(
+        records_of(std::string("proc vumatrix data=s; panelby p; ") + c.statements + "; run;"));
     ASSERT_EQ(pictures.size(), 1u);
     const bool horizontal = std::string(c.statements).starts_with("hbar");
     EXPECT_EQ(pictures[0].dynamic_value(horizontal ? "_xviewmin_" : "_yviewmin_"), c.low);
@@ -389,7 +389,7 @@ TEST_F(SummaryRunTest, CategoriesOrderedByResponseInEveryCell) {
 // A character category in formatted order: the tick list holds each value once, sorted.
 TEST_F(SummaryRunTest, TickListOfTheSummarizedCategories) {
   const std::vector<Table> pictures =
-      drawn(records_of("proc vumatrix data=d; panelby p; vbar c / response=r; run;"));
+      rendered_tables(records_of("proc vumatrix data=d; panelby p; vbar c / response=r; run;"));
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_EQ(pictures[0].dynamic_value("_ticklist_"), "\"A\" \"B\" \"C\"");
 }
@@ -433,7 +433,7 @@ TEST_F(SummaryRunTest, EachByGroupIsDrawnFromItsOwnCells) {
     EXPECT_EQ(message_args(id(msg::matrix::missing_value_leaves_out)),
               (std::vector<std::string>{"p", "3", "8", "PANELBY"}));
     EXPECT_EQ(message_args(id(msg::matrix::by_group_has_no_data)), std::vector<std::string>{"b=D"});
-    const std::vector<Table> pictures = drawn(records);
+    const std::vector<Table> pictures = rendered_tables(records);
     ASSERT_EQ(pictures.size(), c.drawn.size());
     for (size_t k = 0; k < pictures.size(); ++k) {
       const Drawn& want = c.drawn[k];

@@ -99,7 +99,7 @@ class SummaryColumnTest : public ProgramTest {
 
   // The values of `column` in the tables the step drew, by panel (when the tables have one)
   // and category; a value drawn twice must be the same.
-  Values drawn(const std::string& column) {
+  Values drawn_values(const std::string& column) {
     Values values;
     const std::filesystem::path file =
         out_dir / ("step" + std::to_string(host.step_number()) + ".renders.jsonl");
@@ -139,7 +139,7 @@ class SummaryColumnTest : public ProgramTest {
   }
 
   void expect_drawn(const std::string& column, const Values& expected) {
-    const Values values = drawn(column);
+    const Values values = drawn_values(column);
     ASSERT_EQ(values.size(), expected.size()) << column;
     for (const auto& [key, number] : expected) {
       ASSERT_EQ(values.count(key), 1u) << column << " " << key;
