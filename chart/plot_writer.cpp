@@ -169,8 +169,6 @@ const PlotFrameTable& frame_table() {
 
 }  // namespace
 
-std::span<const PlotStep> chart_plot_option_groups() { return kOptionGroups; }
-
 host::Status chart_write_plot_statement(const StatementNode& statement, GraphState& state,
                                         host::Stream& stream, bool primary) {
   TemplateOut out(stream);

@@ -154,9 +154,6 @@ const PlotFrameTable& frame_table() {
 
 }  // namespace
 
-std::span<const PlotStep> matrix_plot_role_steps() { return kRoleSteps; }
-std::span<const PlotStep> matrix_plot_option_groups() { return kOptionGroups; }
-
 host::Status matrix_write_plot_statement(const StatementNode& statement, GraphState& state,
                                          host::Stream& stream, bool primary) {
   TemplateOut out(stream);

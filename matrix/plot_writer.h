@@ -2,8 +2,6 @@
 // procedure's steps and option groups.
 #pragma once
 
-#include <span>
-
 #include "host/abi_parse.h"
 #include "host/status.h"
 #include "template/graph_state.h"
@@ -21,10 +19,6 @@ host::Status matrix_write_plot_statement(const StatementNode& statement, GraphSt
                                          host::Stream& stream, bool primary);
 host::Status matrix_write_plot_statement(const StatementNode& statement, GraphState& state, TemplateOut& out,
                                          bool primary);
-
-// The steps between the statement word and " /", and the option groups between " /" and ";".
-std::span<const PlotStep> matrix_plot_role_steps();
-std::span<const PlotStep> matrix_plot_option_groups();
 
 // Plans the summary columns of the summarized charts among `first` and the statements after
 // it, before any of them is written, so that a label or tip of any chart can name them.

@@ -183,22 +183,22 @@ TEST_F(ExtremeFiguresTest, WeightsWhoseSumsLeaveTheRangeDrawWhatFits) {
   // bar, 2e308, is no double: the count column is not drawn, and the count scale not at all.
   const std::string counts_beyond =
       "WARNING: Renderer, Histogram1 (%s): its count of x, weighted by WEIGHT=w, is beyond the range of numbers; it is not drawn.";
-  expect_cell_tables("histogram x / weight=w binwidth=10 binstart=10;", {counts_beyond},
-                     [](const json& table) {
-                       const std::vector<double> heights = column(table, "BIN_", "__Y");
-                       ASSERT_EQ(heights.size(), 2u);
-                       EXPECT_NEAR(heights[0], 200.0 / 3, 1e-12);
-                       EXPECT_NEAR(heights[1], 100.0 / 3, 1e-12);
-                       EXPECT_EQ(column(table, "BIN_", "__COUNT"), std::vector<double>{});  // both missing
-                     });
-  expect_cell_tables("histogram x / weight=w binwidth=10 binstart=10 scale=proportion;", {counts_beyond},
-                     [](const json& table) {
-                       const std::vector<double> heights = column(table, "BIN_", "__Y");
-                       ASSERT_EQ(heights.size(), 2u);
-                       EXPECT_NEAR(heights[0], 2.0 / 3, 1e-15);
-                       EXPECT_NEAR(heights[1], 1.0 / 3, 1e-15);
-                       EXPECT_EQ(column(table, "BIN_", "__COUNT"), std::vector<double>{});
-                     });
+  // Percent and proportion: the same heights in their own unit, the count column missing in both.
+  struct Scale {
+    const char* option;
+    double unit, slack;
+  };
+  for (const Scale& c : {Scale{"", 100.0, 1e-12}, Scale{" scale=proportion", 1.0, 1e-15}}) {
+    SCOPED_TRACE(c.option);
+    expect_cell_tables(std::string("histogram x / weight=w binwidth=10 binstart=10") + c.option + ";",
+                       {counts_beyond}, [c](const json& table) {
+                         const std::vector<double> heights = column(table, "BIN_", "__Y");
+                         ASSERT_EQ(heights.size(), 2u);
+                         EXPECT_NEAR(heights[0], c.unit * 2 / 3, c.slack);
+                         EXPECT_NEAR(heights[1], c.unit / 3, c.slack);
+                         EXPECT_EQ(column(table, "BIN_", "__COUNT"), std::vector<double>{});  // both missing
+                       });
+  }
   expect_cell_tables(
       "histogram x / weight=w binwidth=10 binstart=10 scale=count;", {beyond("Histogram1", "x", "WEIGHT=w")},
       [](const json& table) { EXPECT_EQ(column(table, "BIN_", "__Y"), std::vector<double>{}); });
